@@ -1,0 +1,90 @@
+/*
+ * libArk: reads the local backups that desktop sync software keeps of iOS devices.
+ *
+ * The library hands out a table of four operations (see ArkServiceSlot). Backups come back as a
+ * singly linked list of BackupDevice records; content comes back as libplist trees.
+ */
+#ifndef LIBARK_H
+#define LIBARK_H
+
+#include <stdint.h>
+#include <plist/plist.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(LIBARK_BUILDING)
+#define LIBARK_EXPORT __attribute__((visibility("default")))
+#else
+#define LIBARK_EXPORT
+#endif
+
+/* One backup of one device. Strings are NUL-terminated UTF-8 owned by the record; a field that
+ * no source supplied is NULL (or 0). manifest..photos are private to the library. */
+typedef struct BackupDevice {
+    char* deviceName;
+    char* lastBackupDate;   /* local time, "YYYY-MM-DD hh:mm:ss" */
+    char* serialNumber;
+    char* productName;
+    char* productType;
+    char* productVersion;
+    char* uniqueIdentifier;
+    int32_t isEncrypted;
+    char* backupPath;       /* absolute, always ends in "/" */
+    void* manifest;
+    void* callHistory;
+    void* contacts;
+    void* messages;
+    void* messageAttachments;
+    void* notes;
+    void* safari;
+    void* calendar;
+    void* voiceMemos;
+    void* photos;
+    struct BackupDevice* next;
+    int32_t manifestType;   /* 0: Manifest.mbdb, 1: Manifest.db */
+} BackupDevice;
+
+typedef enum iDeviceContentType {
+    kContentCallHistory = 0,
+    kContentContacts = 1,
+    kContentMessages = 2,
+    kContentMessageAttachments = 3,
+    kContentNotes = 4,
+    kContentSafari = 5,
+    kContentCalendar = 6,
+    kContentReminders = 7,
+    kContentVoiceMemos = 8,
+    kContentCameraRoll = 9,
+    kContentPhotos = 10
+} iDeviceContentType;
+
+/* Slots of the service table, in table order. */
+enum ArkServiceSlot {
+    kArkSlotGetBackupDeviceList = 0,
+    kArkSlotFreeBackupDevice = 1,
+    kArkSlotAnalyzeBackup = 2,
+    kArkSlotGetContentList = 3,
+    kArkSlotCount = 4
+};
+
+/* Returned list is owned by the caller and freed with slot 1; NULL when no backup was found. */
+typedef BackupDevice* (*ArkGetBackupDeviceListFn)(void);
+/* Frees a whole list from its head; NULL is a no-op. */
+typedef void (*ArkFreeBackupDeviceFn)(BackupDevice* head);
+/* Reads the backup's manifest; 1 read, 0 not read. Call once per record. */
+typedef int32_t (*ArkAnalyzeBackupFn)(BackupDevice* device);
+/* Caller owns the returned tree; free it with plist_free(). NULL when nothing was found. */
+typedef plist_t (*ArkGetContentListFn)(BackupDevice* device, iDeviceContentType type);
+
+/* Returned table of kArkSlotCount function pointers is freed with FreeiDeviceBackupService(). */
+LIBARK_EXPORT void** CreateDataRecoveryService(void);
+/* Frees the table only; device lists are freed through slot 1. NULL is a no-op. */
+LIBARK_EXPORT void FreeiDeviceBackupService(void* table);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

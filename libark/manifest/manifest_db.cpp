@@ -1,0 +1,61 @@
+#include "manifest_db.h"
+
+#include "row_value.h"
+#include "sqlite_db.h"
+#include "vo_tool.h"
+
+namespace {
+
+const char* const kKeyPaths[ManifestDb::kKeyListCount] = {
+    "Library/Calendar/Calendar.sqlitedb",
+    "Library/CallHistory/call_history.db",
+    "Library/CallHistoryDB/CallHistory.storedata",
+    "Library/AddressBook/AddressBook.sqlitedb",
+    "Library/Notes/notes.sqlite",
+    "NoteStore.sqlite",
+    "Media/PhotoData/Photos.sqlite",
+    "Media/Recordings/Recordings.db",
+    "Library/Safari/History.plist",
+    "Library/Safari/History.db",
+    "Library/Safari/Bookmarks.db",
+    "Library/SMS/sms.db",
+};
+
+constexpr char kFilesQuery[] = "select fileID,domain,relativePath,flags from Files";
+constexpr int kManifestDbType = 1;
+
+}  // namespace
+
+ManifestDb::ManifestDb() : index_(kKeyPaths) {}
+
+bool ManifestDb::IsSafeFileKey(const char* key) {
+    if (key == nullptr || *key == '\0') return false;
+    for (const char* p = key; *p != '\0'; ++p) {
+        const char c = *p;
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+void ManifestDb::AddRow(const char* fileID, const char* domain, const char* relativePath,
+                        const char* flags) {
+    if (!IsSafeFileKey(fileID)) return;
+    if (!VOIsFileExists(HashedFilePath(backupPath_, fileID, kManifestDbType).c_str())) return;
+    DBFileRecord* record = new DBFileRecord;
+    record->fileID = fileID;
+    record->domain = GetEmptyStringIsNull(domain);
+    record->relativePath = GetEmptyStringIsNull(relativePath);
+    record->flags = GetZeroIntIsNull(flags);
+    index_.Add(record, record->relativePath, record->fileID);
+}
+
+bool ManifestDb::ReadDb(const char* backupPath) {
+    backupPath_ = backupPath != nullptr ? backupPath : "";
+    SqliteDb db;
+    if (!db.OpenReadOnly(backupPath_ + "Manifest.db")) return false;
+    return db.ForEachRow(kFilesQuery, [this](const SqliteRow& row) {
+        AddRow(row.Text(0), row.Text(1), row.Text(2), row.Text(3));
+        return true;
+    });
+}

@@ -1,0 +1,165 @@
+#include "mbdb.h"
+
+#include <gcrypt.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "big_endian.h"
+#include "vo_tool.h"
+
+namespace {
+
+const char* const kKeyPaths[Mbdb::kKeyListCount] = {
+    "Library/Calendar/Calendar.sqlitedb",
+    "Library/CallHistory/call_history.db",
+    "Library/CallHistoryDB/CallHistory.storedata",
+    "Library/AddressBook/AddressBook.sqlitedb",
+    "Library/Notes/notes.sqlite",
+    "NoteStore.sqlite",
+    "Media/PhotoData/Photos.sqlite",
+    "Media/Recordings/Recordings.db",
+    "Library/Safari/History.plist",
+    "Library/Safari/Bookmarks.db",
+    "Library/SMS/sms.db",
+};
+
+constexpr unsigned char kMagic[6] = {'m', 'b', 'd', 'b', 0x05, 0x00};
+constexpr size_t kFixedBlockSize = 40;
+constexpr uint16_t kEmptyLength = 0xFFFF;
+
+// Reads a field's 2-byte length and its bytes. False at the end of the file.
+bool ReadField(FILE* file, std::string* bytes) {
+    unsigned char head[2];
+    if (std::fread(head, 1, 2, file) != 2) return false;
+    const uint16_t length = BigEndianBitConverter::ToUInt16(head, 0);
+    if (length == kEmptyLength || length == 0) return true;
+    bytes->resize(length);
+    return std::fread(&(*bytes)[0], 1, length, file) == length;
+}
+
+bool IsPrintable(const std::string& bytes) {
+    for (unsigned char c : bytes) {
+        if (c < 0x20 || c >= 0x80) return false;
+    }
+    return true;
+}
+
+struct tm UtcTime(uint32_t seconds) {
+    const time_t instant = static_cast<time_t>(seconds);
+    struct tm broken {};
+    gmtime_r(&instant, &broken);
+    return broken;
+}
+
+void InitGcrypt() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
+            gcry_check_version(nullptr);
+            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        }
+    });
+}
+
+}  // namespace
+
+Mbdb::Mbdb() : index_(kKeyPaths) {}
+
+char Mbdb::toHex(int value) { return "0123456789ABCDEF"[value & 0xF]; }
+
+char Mbdb::toHexLow(int value) { return "0123456789abcdef"[value & 0xF]; }
+
+int Mbdb::fromHex(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+    return 0;
+}
+
+bool Mbdb::getS(FILE* file, std::string* value) {
+    std::string bytes;
+    if (!ReadField(file, &bytes)) return false;
+    value->append(bytes);
+    return true;
+}
+
+bool Mbdb::getD(FILE* file, std::string* value) {
+    std::string bytes;
+    if (!ReadField(file, &bytes)) return false;
+    if (IsPrintable(bytes)) {
+        value->append(bytes);
+        return true;
+    }
+    for (unsigned char c : bytes) {
+        value->push_back(toHex(c >> 4));
+        value->push_back(toHex(c));
+    }
+    return true;
+}
+
+std::string Mbdb::FileKey(const std::string& domain, const std::string& relativePath) {
+    InitGcrypt();
+    const std::string text = domain + "-" + relativePath;
+    unsigned char digest[20];
+    gcry_md_hash_buffer(GCRY_MD_SHA1, digest, text.data(), text.size());
+    std::string key;
+    key.reserve(sizeof(digest) * 2);
+    for (unsigned char c : digest) {
+        key.push_back(toHexLow(c >> 4));
+        key.push_back(toHexLow(c));
+    }
+    return key;
+}
+
+bool Mbdb::ReadRecord(FILE* file, MBFileRecord* record) {
+    if (!getS(file, &record->domain) || !getS(file, &record->path) ||
+        !getS(file, &record->linkTarget) || !getD(file, &record->dataHash) ||
+        !getD(file, &record->encryptionKey)) {
+        return false;
+    }
+    unsigned char block[kFixedBlockSize];
+    if (std::fread(block, 1, kFixedBlockSize, file) != kFixedBlockSize) return false;
+    record->mode = BigEndianBitConverter::ToUInt16(block, 0);
+    record->inodeHigh = BigEndianBitConverter::ToInt32(block, 2);
+    record->inodeLow = BigEndianBitConverter::ToUInt32(block, 6);
+    record->userId = BigEndianBitConverter::ToUInt32(block, 10);
+    record->groupId = BigEndianBitConverter::ToUInt32(block, 14);
+    record->modificationTime = UtcTime(BigEndianBitConverter::ToUInt32(block, 18));
+    record->accessTime = UtcTime(BigEndianBitConverter::ToUInt32(block, 22));
+    record->changeTime = UtcTime(BigEndianBitConverter::ToUInt32(block, 26));
+    record->fileLength = BigEndianBitConverter::ToInt64(block, 30);
+    record->flags = block[38];
+    record->propertyCount = block[39];
+    record->properties.resize(record->propertyCount);
+    for (MBFileRecord::Property& property : record->properties) {
+        if (!getS(file, &property.name) || !getD(file, &property.value)) return false;
+    }
+    return true;
+}
+
+bool Mbdb::ReadMBDB(const char* backupPath) {
+    backupPath_ += backupPath != nullptr ? backupPath : "";
+    FILE* file = std::fopen((backupPath_ + "Manifest.mbdb").c_str(), "rb");
+    if (file == nullptr) return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);
+
+    unsigned char magic[sizeof(kMagic)];
+    if (std::fread(magic, 1, sizeof(magic), file) != sizeof(magic) ||
+        std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
+        return false;
+    }
+    for (;;) {
+        // A well-formed file ends where the next domain cannot be read; a record cut short
+        // anywhere is dropped and ends the reading.
+        std::unique_ptr<MBFileRecord> record(new MBFileRecord);
+        if (!ReadRecord(file, record.get())) break;
+        record->fileID = FileKey(record->domain, record->path);
+        if (!VOIsFileExists((backupPath_ + record->fileID).c_str())) continue;
+        const std::string path = record->path;
+        const std::string key = record->fileID;
+        index_.Add(record.release(), path, key);
+    }
+    return true;
+}

@@ -1,0 +1,91 @@
+#ifndef LIBARK_MANIFEST_MBDB_H
+#define LIBARK_MANIFEST_MBDB_H
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "manifest_index.h"
+#include "vo_base.h"
+
+// Reader of the legacy binary manifest "Manifest.mbdb". Backed-up files lie flat in the backup
+// folder under their file key, the SHA-1 of "domain-relativePath".
+class Mbdb : public VoBase {
+public:
+    class MBFileRecord : public VoBase {
+    public:
+        class Property : public VoBase {
+        public:
+            std::string name;
+            std::string value;
+        };
+
+        std::string domain;
+        std::string path;
+        std::string linkTarget;
+        std::string dataHash;
+        std::string encryptionKey;
+        uint16_t mode = 0;
+        int32_t inodeHigh = 0;
+        uint32_t inodeLow = 0;
+        uint32_t userId = 0;
+        uint32_t groupId = 0;
+        struct tm modificationTime {};
+        struct tm accessTime {};
+        struct tm changeTime {};
+        int64_t fileLength = 0;
+        uint8_t flags = 0;
+        uint8_t propertyCount = 0;
+        std::vector<Property> properties;
+        std::string fileID;
+    };
+
+    enum KeyList {
+        kCalendarKeys, kCallKeys, kCallStoreKeys, kContactKeys, kNoteKeys, kNoteStoreKeys,
+        kPhotoKeys, kRecordingKeys, kSafariHistoryKeys, kSafariBookmarkKeys, kSmsKeys,
+        kKeyListCount
+    };
+    using Index = ManifestIndex<MBFileRecord, kKeyListCount>;
+
+    Mbdb();
+
+    // Parses backupPath + "Manifest.mbdb". True when the file opened and carried the magic and
+    // version, even if a damaged record stopped the reading part-way.
+    bool ReadMBDB(const char* backupPath);
+
+    std::string GetBackupPath() const { return backupPath_; }
+    Index::RecordList& GetContentList() { return index_.Records(); }
+    Index::PathMap& GetQueryPathKeyMap() { return index_.Paths(); }
+
+    std::vector<std::string>& GetCalendarKey() { return index_.Keys(kCalendarKeys); }
+    std::vector<std::string>& GetCallKey() { return index_.Keys(kCallKeys); }
+    std::vector<std::string>& GetCallStoreKey() { return index_.Keys(kCallStoreKeys); }
+    std::vector<std::string>& GetContactKey() { return index_.Keys(kContactKeys); }
+    std::vector<std::string>& GetNoteKey() { return index_.Keys(kNoteKeys); }
+    std::vector<std::string>& GetNoteStoreKey() { return index_.Keys(kNoteStoreKeys); }
+    std::vector<std::string>& GetPhotoKey() { return index_.Keys(kPhotoKeys); }
+    std::vector<std::string>& GetRecordingKey() { return index_.Keys(kRecordingKeys); }
+    std::vector<std::string>& GetSafariHistoryKey() { return index_.Keys(kSafariHistoryKeys); }
+    std::vector<std::string>& GetSafariBookmarkKey() { return index_.Keys(kSafariBookmarkKeys); }
+    std::vector<std::string>& GetSmsKey() { return index_.Keys(kSmsKeys); }
+
+    static char toHex(int value);
+    static char toHexLow(int value);
+    static int fromHex(char digit);
+    // Read a string or data field and append its value; false at the end of the file.
+    static bool getS(FILE* file, std::string* value);
+    static bool getD(FILE* file, std::string* value);
+
+    // Lowercase hexadecimal SHA-1 of "domain-relativePath".
+    static std::string FileKey(const std::string& domain, const std::string& relativePath);
+
+private:
+    bool ReadRecord(FILE* file, MBFileRecord* record);
+
+    std::string backupPath_;
+    Index index_;
+};
+
+#endif
