@@ -1,0 +1,3 @@
+#include "calendar.h"
+
+plist_t Calendar::FindContent(void*, int) { return nullptr; }

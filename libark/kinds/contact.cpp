@@ -1,0 +1,3 @@
+#include "contact.h"
+
+plist_t Contact::FindContent(void*, int) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "history.h"
+
+plist_t History::FindContent(void*, int) { return nullptr; }

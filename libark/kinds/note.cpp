@@ -1,0 +1,3 @@
+#include "note.h"
+
+plist_t Note::FindContent(void*, int) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "photo.h"
+
+plist_t Photo::FindContent(void*, int) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "recording.h"
+
+plist_t Recording::FindContent(void*, int) { return nullptr; }

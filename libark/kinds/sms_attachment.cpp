@@ -1,0 +1,3 @@
+#include "sms_attachment.h"
+
+plist_t SmsAttachment::FindContent(void*, int) { return nullptr; }
