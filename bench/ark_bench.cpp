@@ -1,0 +1,162 @@
+// Times discovery, analysis and every content type of one backup, next to the same SQL
+// statements run raw (prepare and step, nothing done per row), and prints the ratios.
+//   ark_bench BACKUP_FOLDER
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "discovery.h"
+#include "kind_support.h"
+#include "libark.h"
+#include "sqlite_db.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long PeakKilobytes() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The statements a content type runs, each on the files of one key list of Manifest.db.
+struct RawQuery {
+    ManifestDbKeys keys;
+    const char* sql;
+};
+
+struct RawLoad {
+    const char* name;
+    iDeviceContentType type;
+    std::vector<RawQuery> queries;  // empty: served by the previous type's reading
+};
+
+std::vector<RawLoad> RawLoads() {
+    return {
+        {"call history", kContentCallHistory,
+         {{&ManifestDb::GetCallHistoryStoreDbKey,
+           "select zname,zaddress,zdate,zoriginated,zduration,ziso_country_code,zservice_provider,"
+           "zlocation from zcallrecord  order by zdate desc"}}},
+        {"contacts", kContentContacts,
+         {{&ManifestDb::GetContactKey,
+           "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || "
+           "ifnull(Last,'')) as name,Organization,Department,Note,Birthday,JobTitle,Nickname,"
+           "CreationDate from ABPerson"},
+          {&ManifestDb::GetContactKey,
+           "select  m.record_id, l.value as type,m.value from ABMultiValue m left join "
+           "ABMultiValueLabel l on l.rowid=m.label;"},
+          {&ManifestDb::GetContactKey,
+           "select m.record_id,l.value,k.value || ':' || a.value from ABMultiValue m "
+           ",ABMultiValueLabel l, ABMultiValueEntry a , ABMultiValueEntryKey k on "
+           "l.rowid=m.label and a.parent_id = m.uid and k.rowid = a.key;"}}},
+        {"messages", kContentMessages,
+         {{&ManifestDb::GetSmsKey,
+           "select distinct c.chat_identifier,m.country,m.service,m.text,m.date,m.is_from_me "
+           "from chat c, message m ,handle h where c.chat_identifier = h.id and m.handle_id = "
+           "h.rowid order by m.date"}}},
+        {"message attachments", kContentMessageAttachments,
+         {{&ManifestDb::GetSmsKey, "select filename,mime_type from attachment"}}},
+        {"notes", kContentNotes,
+         {{&ManifestDb::GetNoteKey,
+           "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner "
+           "join ZNOTEBODY b on t.zbody = b.Z_PK"},
+          {&ManifestDb::GetNoteStoreKey,
+           "SELECT a.ZCREATIONDATE, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA FROM "
+           "ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
+           "a.ZMODIFICATIONDATE1 desc"}}},
+        {"safari", kContentSafari,
+         {{&ManifestDb::GetSafariHistoryDbKey,
+           "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,"
+           "history_items hi where hv.history_item = hi.id"},
+          {&ManifestDb::GetSafariBookmarkKey, "select title,url,last_modified from bookmarks"}}},
+        {"calendar", kContentCalendar,
+         {{&ManifestDb::GetCalendarKey,
+           "select c.title,ci.summary as title,l.title as location,ci.description,ci.url,"
+           "ci.start_date,ci.end_date,ci.start_tz,ci.all_day,ci.status from CalendarItem ci left "
+           "join Location l  on ci.location_id = l.ROWID left join Calendar c on c.ROWID = "
+           "ci.calendar_id"}}},
+        {"reminders", kContentReminders, {}},
+        {"voice memos", kContentVoiceMemos,
+         {{&ManifestDb::GetRecordingKey, "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING"}}},
+        {"camera roll", kContentCameraRoll,
+         {{&ManifestDb::GetPhotoKey,
+           "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZGENERICASSET where ZFILENAME "
+           "is not null and ZDIRECTORY is not null"}}},
+        {"photos", kContentPhotos, {}},
+    };
+}
+
+double RawMilliseconds(const BackupDevice* device, const RawLoad& load) {
+    return Milliseconds([&] {
+        for (const RawQuery& query : load.queries) {
+            for (const std::string& path : KeyFilePaths(device, nullptr, query.keys)) {
+                SqliteDb db;
+                if (db.OpenReadOnly(path)) {
+                    db.ForEachRow(query.sql, [](const SqliteRow&) { return true; });
+                }
+            }
+        }
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s BACKUP_FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::string folder = argv[1];
+    if (folder.back() != '/') folder += '/';
+
+    std::string parent = folder.substr(0, folder.find_last_of('/', folder.size() - 2) + 1);
+    setenv("QUILLMARK_BACKUP_ROOT", parent.c_str(), 1);
+    BackupDevice* list = nullptr;
+    const double discovery = Milliseconds([&] { list = GetBackupDeviceList(); });
+    FreeBackupDevice(list);
+
+    BackupDevice* device = NewBackupDevice(folder.c_str());
+    if (device == nullptr || device->manifestType != 1) {
+        std::fprintf(stderr, "%s holds no Manifest.db\n", folder.c_str());
+        return 1;
+    }
+    StoreBackupDeviceInfo(device);
+    const double analysis = Milliseconds([&] { AnalyzeBackup(device); });
+    std::printf("discovery of %s: %.1f ms\n", parent.c_str(), discovery);
+    std::printf("analysis (manifest): %.1f ms\n\n", analysis);
+    std::printf("%-20s %8s %12s %12s %7s\n", "content", "items", "libArk ms", "raw SQL ms", "ratio");
+
+    double totalArk = 0;
+    double totalRaw = 0;
+    for (const RawLoad& load : RawLoads()) {
+        plist_t content = nullptr;
+        const double ark = Milliseconds([&] { content = GetContentList(device, load.type); });
+        const uint32_t items = content != nullptr ? plist_array_get_size(content) : 0;
+        plist_free(content);
+        const double raw = RawMilliseconds(device, load);
+        totalArk += ark;
+        totalRaw += raw;
+        if (!load.queries.empty()) {
+            std::printf("%-20s %8u %12.1f %12.1f %6.2fx\n", load.name, items, ark, raw, ark / raw);
+        } else {
+            std::printf("%-20s %8u %12.1f %12s %7s\n", load.name, items, ark, "(shared)", "");
+        }
+    }
+    std::printf("%-20s %8s %12.1f %12.1f %6.2fx\n", "whole load", "", totalArk + analysis, totalRaw,
+                (totalArk + analysis) / (totalRaw > 0 ? totalRaw : 1));
+    std::printf("peak memory: %.1f MB\n", PeakKilobytes() / 1024.0);
+    FreeBackupDevice(device);
+    return 0;
+}
