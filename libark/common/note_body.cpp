@@ -1,0 +1,134 @@
+#include "note_body.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "gzip.h"
+
+namespace {
+
+constexpr size_t kFirstCapacity = 4096;
+// A bound against bodies that inflate without end; far beyond any real note's text.
+constexpr size_t kMaxInflatedBody = size_t{64} << 20;
+
+// Offset of the text in the layout of early note stores, ended by the next field's tag.
+constexpr size_t kLegacyTextOffset = 14;
+constexpr unsigned char kLegacyTextEnd = 0x1A;
+
+constexpr uint64_t kDocumentField = 2;
+constexpr uint64_t kNoteField = 3;
+constexpr uint64_t kTextField = 2;
+
+enum WireType : uint64_t { kVarint = 0, kFixed64 = 1, kLengthDelimited = 2, kFixed32 = 5 };
+
+struct Span {
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+
+bool ReadVarint(const unsigned char** cursor, const unsigned char* end, uint64_t* value) {
+    uint64_t result = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (*cursor == end) return false;
+        const unsigned char byte = *(*cursor)++;
+        result |= static_cast<uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            *value = result;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first length-delimited field numbered `number` of a message; other fields are skipped
+// by their wire type. False when the field is absent or a length points past the message.
+bool FindField(Span message, uint64_t number, Span* field) {
+    const unsigned char* cursor = message.begin;
+    while (cursor < message.end) {
+        uint64_t tag = 0;
+        if (!ReadVarint(&cursor, message.end, &tag)) return false;
+        uint64_t size = 0;
+        switch (tag & 7) {
+            case kVarint:
+                if (!ReadVarint(&cursor, message.end, &size)) return false;
+                continue;
+            case kFixed64:
+                size = 8;
+                break;
+            case kFixed32:
+                size = 4;
+                break;
+            case kLengthDelimited:
+                if (!ReadVarint(&cursor, message.end, &size)) return false;
+                break;
+            default:
+                return false;  // groups or no wire type at all: not a note body
+        }
+        if (size > static_cast<uint64_t>(message.end - cursor)) return false;
+        if ((tag & 7) == kLengthDelimited && (tag >> 3) == number) {
+            *field = Span{cursor, cursor + size};
+            return true;
+        }
+        cursor += size;
+    }
+    return false;
+}
+
+std::string LegacyText(const unsigned char* data, size_t size) {
+    if (size <= kLegacyTextOffset) return std::string();
+    const unsigned char* begin = data + kLegacyTextOffset;
+    const size_t rest = size - kLegacyTextOffset;
+    const void* stop = std::memchr(begin, kLegacyTextEnd, rest);
+    const size_t length = stop != nullptr ? static_cast<const unsigned char*>(stop) - begin : rest;
+    return std::string(reinterpret_cast<const char*>(begin), length);
+}
+
+}  // namespace
+
+bool InflateWholeBody(const unsigned char* data, size_t size, std::vector<unsigned char>* out) {
+    // GZDecompress stops quietly when its buffer is full, so a full buffer means "try larger".
+    size_t capacity = std::min(std::max(kFirstCapacity, size * 4), kMaxInflatedBody);
+    for (;;) {
+        out->resize(capacity);
+        size_t produced = capacity;
+        if (GZDecompress(data, size, out->data(), &produced) != 0) {
+            out->clear();
+            return false;
+        }
+        if (produced < capacity || capacity == kMaxInflatedBody) {
+            out->resize(produced);
+            return produced > 0;
+        }
+        capacity = std::min(capacity * 2, kMaxInflatedBody);
+    }
+}
+
+bool FindNoteText(const unsigned char* data, size_t size, size_t* offset, size_t* length) {
+    if (data == nullptr) return false;
+    Span document{}, note{}, text{};
+    if (!FindField(Span{data, data + size}, kDocumentField, &document) ||
+        !FindField(document, kNoteField, &note) || !FindField(note, kTextField, &text)) {
+        return false;
+    }
+    *offset = static_cast<size_t>(text.begin - data);
+    *length = static_cast<size_t>(text.end - text.begin);
+    return true;
+}
+
+std::string NoteTextOf(const unsigned char* data, size_t size) {
+    size_t offset = 0;
+    size_t length = 0;
+    if (FindNoteText(data, size, &offset, &length)) {
+        return std::string(reinterpret_cast<const char*>(data) + offset, length);
+    }
+    return LegacyText(data, size);
+}
+
+bool DecodeNoteBody(const unsigned char* data, size_t size, std::string* text) {
+    if (data == nullptr || size == 0) return false;
+    std::vector<unsigned char> inflated;
+    if (!InflateWholeBody(data, size, &inflated)) return false;
+    *text = NoteTextOf(inflated.data(), inflated.size());
+    return true;
+}

@@ -1,0 +1,25 @@
+#ifndef LIBARK_COMMON_NOTE_BODY_H
+#define LIBARK_COMMON_NOTE_BODY_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Bodies of the newer note store are gzip'd protobuf messages. The note's text is field 2 of
+// the message in field 3 of the message in field 2 of the root; every length is a varint, so
+// the text's offset moves with the lengths before it.
+
+// Inflates a whole gzip body. False when the data is not gzip or inflates to nothing.
+bool InflateWholeBody(const unsigned char* data, size_t size, std::vector<unsigned char>* out);
+
+// Places the text inside inflated data; false when the data does not parse as that message.
+bool FindNoteText(const unsigned char* data, size_t size, size_t* offset, size_t* length);
+
+// The text of inflated data: the protobuf's text field; for data that does not parse so, the
+// bytes from offset 14 up to the first 0x1A (or the end).
+std::string NoteTextOf(const unsigned char* data, size_t size);
+
+// Inflates a stored body and takes its text. False when the body does not inflate.
+bool DecodeNoteBody(const unsigned char* data, size_t size, std::string* text);
+
+#endif
