@@ -1,3 +1,108 @@
 #include "calendar.h"
 
-plist_t Calendar::FindContent(void*, int) { return nullptr; }
+#include <algorithm>
+#include <cstring>
+
+#include "date_text.h"
+#include "kind_support.h"
+
+namespace {
+
+const char* const kStatementA =
+    "select c.title,ci.summary as title,l.title as location,ci.description,ci.url,"
+    "ci.start_date,ci.end_date,ci.start_tz,ci.all_day,ci.status from CalendarItem ci "
+    "left join Location l  on ci.location_id = l.ROWID left join Calendar c on c.ROWID = "
+    "ci.calendar_id";
+// Older devices kept events in Event.
+const char* const kStatementB =
+    "select c.title as type, e.summary as title,e.location,e.description,e.url,e.start_date,"
+    "e.end_date,e.start_tz,e.all_day,e.status from Calendar c, Event e where c.rowid = "
+    "e.calendar_id";
+
+// Items of these calendars are reminders; compared exactly, case-sensitively.
+const char* const kReminderCalendars[] = {"Birthdays", "Facebook Birthdays",
+                                          "DEFAULT_TASK_CALENDAR_NAME", "Reminders"};
+
+enum Column { kCalendarTitle, kTitle, kLocation, kDescription, kUrl, kStart, kEnd, kTimeZone,
+              kAllDay, kStatus, kColumnCount };
+
+int32_t ItemType(const char* calendarTitle) {
+    if (calendarTitle == nullptr || *calendarTitle == '\0') return 1;
+    for (const char* reminders : kReminderCalendars) {
+        if (std::strcmp(calendarTitle, reminders) == 0) return 0;
+    }
+    return 1;
+}
+
+// Dates are seconds since 2001 (REAL on current devices, the fraction dropped); a missing date
+// shows the time of reading.
+std::string DateText(const SqliteRow& row, int column) {
+    if (row.IsNull(column)) return TakeText(GetCurrentDate());
+    const int64_t seconds = std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX);
+    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
+}
+
+bool IsSet(const SqliteRow& row, int column) {
+    const char* text = row.Text(column);
+    return text != nullptr && *text != '\0' && std::strcmp(text, "0") != 0;
+}
+
+}  // namespace
+
+Calendar::~Calendar() {
+    for (CalendarItem* item : items_) delete item;
+}
+
+plist_t Calendar::FindContent(void* device, int selector) {
+    if (items_.empty()) {
+        const auto* backup = static_cast<const BackupDevice*>(device);
+        for (const std::string& path :
+             KeyFilePaths(backup, &Mbdb::GetCalendarKey, &ManifestDb::GetCalendarKey)) {
+            AddCalendarList(path);
+        }
+    }
+    return ConvertToPlist(selector);
+}
+
+void Calendar::AddCalendarList(const std::string& path) {
+    QueryDatabase(path, {kStatementA, kStatementB},
+                  [this](const SqliteRow& row) { return CalendarItemCallback(row); });
+}
+
+bool Calendar::CalendarItemCallback(const SqliteRow& row) {
+    if (row.ColumnCount() < kColumnCount) return true;
+    auto* item = new CalendarItem;
+    item->type = ItemType(row.Text(kCalendarTitle));
+    item->title = ColumnText(row, kTitle);
+    item->location = ColumnText(row, kLocation);
+    item->description = ColumnText(row, kDescription);
+    item->url = ColumnText(row, kUrl);
+    item->startDate = DateText(row, kStart);
+    item->endDate = DateText(row, kEnd);
+    item->area = ColumnText(row, kTimeZone);
+    item->allDay = IsSet(row, kAllDay) ? "YES" : "NO";
+    item->status = IsSet(row, kStatus) ? "Completed" : "Uncompleted";
+    items_.push_back(item);
+    return true;
+}
+
+plist_t Calendar::ConvertToPlist(int selector) const {
+    if (items_.empty()) return nullptr;
+    plist_t array = plist_new_array();
+    PlistDictBuilder dict;
+    for (const CalendarItem* item : items_) {
+        if (!VoCheckAlive(item) || item->type != selector) continue;
+        dict.String("title", item->title)
+            .UInt("type", static_cast<uint64_t>(item->type))
+            .String("location", item->location)
+            .String("description", item->description)
+            .String("url", item->url)
+            .String("start_date", item->startDate)
+            .String("end_date", item->endDate)
+            .String("area", item->area)
+            .String("all_day", item->allDay)
+            .String("status", item->status)
+            .AppendTo(array);
+    }
+    return array;
+}
