@@ -1,0 +1,48 @@
+#ifndef QUILLMARK_APP_MAIN_FRAME_IDEVICE_BACKUP_H
+#define QUILLMARK_APP_MAIN_FRAME_IDEVICE_BACKUP_H
+
+#include <wx/intl.h>
+
+#include "app/main_frame.h"
+
+class DhRecoveryListWindow;
+class DhToolbar;
+
+enum MenuCommandId {
+    kMenuHelp = 5000,
+    kMenuSupport = 5003,
+    kMenuCheckForUpdate = 5004,
+    kMenuQuit = wxID_EXIT,    // 5006
+    kMenuAbout = wxID_ABOUT,  // 5014
+};
+
+// The main window: tool strip and the backup list page over one background picture, and the one
+// menu. Binds libArk for as long as it exists.
+class MainFrameIDeviceBackup : public MainFrame {
+public:
+    MainFrameIDeviceBackup();
+    ~MainFrameIDeviceBackup() override;
+
+    bool Create(int id, const wxString& title) override;
+    void SetupMenu();
+    void SelectLanguage(int code);
+
+    void OnLanguage(wxCommandEvent& event);
+    void OnMenuItemClick(wxCommandEvent& event);
+
+    int GetLanguage() const { return m_language; }
+    DhToolbar* GetToolbar() const { return m_toolbar; }
+    DhRecoveryListWindow* GetListWindow() const { return m_listWindow; }
+
+private:
+    void ShowAboutBox();
+
+    DhToolbar* m_toolbar;
+    DhRecoveryListWindow* m_listWindow;
+    wxLocale* m_locale;
+    int m_language;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,0 +1,35 @@
+#include "domain/domain_ark.h"
+
+void** DomainArk::service = nullptr;
+
+void DomainArk::InitArkService() { service = CreateDataRecoveryService(); }
+
+void DomainArk::FreeArkService() { FreeiDeviceBackupService(service); }
+
+namespace {
+
+wxString FromLibrary(const char* text) {
+    return text != nullptr ? wxString::FromUTF8(text) : wxString();
+}
+
+}  // namespace
+
+std::vector<Device*> DomainArk::GetBackupDevices() {
+    std::vector<Device*> devices;
+    if (service == nullptr) return devices;
+    auto list = reinterpret_cast<ArkGetBackupDeviceListFn>(service[kArkSlotGetBackupDeviceList]);
+    for (BackupDevice* record = list(); record != nullptr; record = record->next) {
+        auto* device = new Device;
+        device->backup = record;
+        devices.push_back(device);
+        device->productName = FromLibrary(record->productName);
+        device->productType = FromLibrary(record->productType);
+        device->productVersion = FromLibrary(record->productVersion);
+        device->uniqueIdentifier = FromLibrary(record->uniqueIdentifier);
+        device->deviceName = FromLibrary(record->deviceName);
+        device->lastBackupDate = FromLibrary(record->lastBackupDate);
+        device->serialNumber = FromLibrary(record->serialNumber);
+        device->isEncrypted = record->isEncrypted;
+    }
+    return devices;
+}

@@ -1,0 +1,20 @@
+#ifndef QUILLMARK_DOMAIN_DOMAIN_ARK_H
+#define QUILLMARK_DOMAIN_DOMAIN_ARK_H
+
+#include <vector>
+
+#include "domain/device.h"
+
+// The application's only door to libArk.
+class DomainArk {
+public:
+    static void InitArkService();
+    static void FreeArkService();
+    // New Device records for the backups libArk lists now, in its list order. libArk's list
+    // stays alive for the whole process: every Device points into it.
+    static std::vector<Device*> GetBackupDevices();
+
+    static void** service;
+};
+
+#endif

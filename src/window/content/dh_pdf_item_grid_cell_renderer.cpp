@@ -1,0 +1,37 @@
+#include "window/content/dh_pdf_item_grid_cell_renderer.h"
+
+#include "common/image_util.h"
+
+DhPdfItemGridCellRenderer::DhPdfItemGridCellRenderer()
+    : m_lockBitmap(ImageUtil::GetBitmapResourceP("image/base/lock.png", wxBITMAP_TYPE_PNG)),
+      m_deleteBitmap(ImageUtil::GetBitmapResourceP("image/base/delete.png", wxBITMAP_TYPE_PNG)),
+      m_itemType(0) {}
+
+DhPdfItemGridCellRenderer::~DhPdfItemGridCellRenderer() {
+    delete m_lockBitmap;
+    delete m_deleteBitmap;
+}
+
+wxGridCellRenderer* DhPdfItemGridCellRenderer::Clone() const {
+    auto* copy = new DhPdfItemGridCellRenderer;
+    copy->m_itemType = m_itemType;
+    copy->m_itemText = m_itemText;
+    return copy;
+}
+
+void DhPdfItemGridCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
+                                     const wxRect& rect, int row, int col, bool isSelected) {
+    wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+    const bool iconsLoaded = m_deleteBitmap != nullptr && m_deleteBitmap->IsOk();
+    const int iconWidth = iconsLoaded ? m_deleteBitmap->GetWidth() : 0;
+    const int iconY = rect.y + (rect.height - (iconsLoaded ? m_deleteBitmap->GetHeight() : 0)) / 2;
+    const wxBitmap* icon = m_itemType == 1 ? m_deleteBitmap : m_itemType == 0 ? m_lockBitmap : nullptr;
+    if (icon != nullptr && icon->IsOk()) dc.DrawBitmap(*icon, rect.x + 4, iconY, true);
+    if (m_itemText.empty()) return;
+    wxCoord textWidth = 0;
+    wxCoord textHeight = 0;
+    dc.GetTextExtent(m_itemText, &textWidth, &textHeight);
+    dc.SetClippingRegion(rect);
+    dc.DrawText(m_itemText, rect.x + iconWidth + 8, rect.y + (rect.height - textHeight) / 2);
+    dc.DestroyClippingRegion();
+}

@@ -1,0 +1,29 @@
+#ifndef QUILLMARK_WINDOW_CONTENT_DH_PDF_ITEM_GRID_CELL_RENDERER_H
+#define QUILLMARK_WINDOW_CONTENT_DH_PDF_ITEM_GRID_CELL_RENDERER_H
+
+#include <wx/grid.h>
+
+// A status icon and a text: type 1 draws the delete icon, type 0 the lock icon, any other type
+// none. The text is the renderer's own, not the cell's value.
+class DhPdfItemGridCellRenderer : public wxGridCellStringRenderer {
+public:
+    DhPdfItemGridCellRenderer();
+    ~DhPdfItemGridCellRenderer() override;
+
+    void SetItemType(int type) { m_itemType = type; }
+    void SetItemText(const wxString& text) { m_itemText = text; }
+    int GetItemType() const { return m_itemType; }
+    const wxString& GetItemText() const { return m_itemText; }
+
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool isSelected) override;
+    wxGridCellRenderer* Clone() const override;
+
+private:
+    wxBitmap* m_lockBitmap;
+    wxBitmap* m_deleteBitmap;
+    int m_itemType;
+    wxString m_itemText;
+};
+
+#endif

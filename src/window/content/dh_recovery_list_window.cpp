@@ -1,0 +1,224 @@
+#include "window/content/dh_recovery_list_window.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+
+#include "common/image_util.h"
+#include "common/product.h"
+#include "domain/domain_ark.h"
+#include "domain/domain_face.h"
+#include "window/base/dh_word_button.h"
+#include "window/content/dh_pdf_item_grid_cell_renderer.h"
+#include "window/content/xy_grid.h"
+
+namespace {
+
+enum { kScanButtonId = 0, kScanButtonMargin = 10 };
+
+struct ColumnSpec {
+    const char* label;
+    int width;
+};
+
+// Labels are translated in SetupString; widths in pixels.
+const ColumnSpec kColumns[] = {
+    {wxTRANSLATE("Device Name"), 160}, {wxTRANSLATE("Model"), 100},
+    {wxTRANSLATE("Version"), 100},     {wxTRANSLATE("Backup Date"), 130},
+    {wxTRANSLATE("Serial Number"), 100},
+};
+
+const wxString& PlaceHolder() {
+    static const wxString kPlaceHolder = _("----------");
+    return kPlaceHolder;
+}
+
+wxString OrPlaceHolder(const wxString& text) { return text.empty() ? PlaceHolder() : text; }
+
+wxColour FaceColour(const wxString& key) {
+    const wxRect* rect = DomainFace::GetRect(key);
+    return wxColour(rect->x, rect->y, rect->width, 255);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(DhRecoveryListWindow, wxControl)
+    EVT_PAINT(DhRecoveryListWindow::OnPaint)
+    EVT_BUTTON(kScanButtonId, DhRecoveryListWindow::OnScan)
+wxEND_EVENT_TABLE()
+
+DhRecoveryListWindow::DhRecoveryListWindow()
+    : m_grid(nullptr),
+      m_loaded(false),
+      m_scanButton(nullptr),
+      m_background(nullptr),
+      m_description1Pos(nullptr),
+      m_description2Pos(nullptr),
+      m_description1Font(nullptr),
+      m_description2Font(nullptr) {}
+
+DhRecoveryListWindow::~DhRecoveryListWindow() { delete m_background; }
+
+bool DhRecoveryListWindow::Create(wxBitmap* background, wxWindow* parent, int id,
+                                  const wxPoint& pos, const wxSize& size, long,
+                                  const wxValidator& validator) {
+    m_background = background;
+    if (!wxControl::Create(parent, id, pos, size, wxBORDER_NONE, validator)) return false;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    CreateDescriptionText();
+
+    const wxRect* gridRect = DomainFace::GetRect("/face/listwindow/grid");
+    m_grid = new XyGrid(this, wxID_ANY, gridRect->GetPosition(), gridRect->GetSize(),
+                        wxWANTS_CHARS);
+    InitGrid();
+    for (const ColumnSpec& column : kColumns) AddTitle(wxString(), column.width, true);
+
+    const wxRect* buttonPos = DomainFace::GetRect("/face/listwindow/scan-button");
+    m_scanButton = new DhWordButton;
+    m_scanButton->Create(this, kScanButtonId, buttonPos->GetPosition());
+    m_scanButton->Bind(wxEVT_SIZE, &DhRecoveryListWindow::DoControlStartScanLayout, this);
+    wxBitmap normal = ImageUtil::GetBitmapResource("image/base/big-normal.png", wxBITMAP_TYPE_PNG);
+    wxBitmap current =
+        ImageUtil::GetBitmapResource("image/base/big-current.png", wxBITMAP_TYPE_PNG);
+    wxBitmap pressed =
+        ImageUtil::GetBitmapResource("image/base/big-pressed.png", wxBITMAP_TYPE_PNG);
+    const wxRect* crop = DomainFace::GetRect("/face/base-button/big-button-crop");
+    m_scanButton->SetStatusBitmap(normal, crop->x, crop->width, current, pressed);
+    m_scanButton->SetBackgroundMode(*background, kBgModeCrop);
+    m_scanButton->SetForegroundColour(FaceColour("/face/base-button/big-button-crop/colour"));
+    m_scanButton->text_y_ = DomainFace::GetRect("/face/base-button/big-button-crop/offsety")->y;
+
+    m_loaded = false;
+    Bind(wxEVT_IDLE, &DhRecoveryListWindow::OnIdle, this);
+    SetupString();
+    return true;
+}
+
+void DhRecoveryListWindow::CreateDescriptionText() {
+    m_description1Pos = DomainFace::GetRect("/face/listwindow/description1");
+    m_description1Font = DomainFace::GetRect("/face/listwindow/description1/font");
+    m_description2Pos = DomainFace::GetRect("/face/listwindow/description2");
+    m_description2Font = DomainFace::GetRect("/face/listwindow/description2/font");
+}
+
+void DhRecoveryListWindow::InitGrid() {
+    m_grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+    m_grid->SetColLabelSize(12);
+    m_grid->SetRowLabelSize(0);
+    m_grid->SetDefaultRowSize(36, false);
+    m_grid->SetScrollRate(1, m_grid->GetScrollLineY());
+    m_grid->SetLabelFont(wxFont(DomainFace::GetRect("/face/listwindow/grid-label")->height,
+                                wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                "Arial", wxFONTENCODING_ISO8859_1));
+    m_grid->SetSelectionMode(wxGrid::wxGridSelectRows);
+    m_grid->EnableCellEditControl(false);
+    m_grid->EnableEditing(false);
+    m_grid->SetCellHighlightPenWidth(0);
+    m_grid->EnableDragGridSize(false);
+    m_grid->UseNativeColHeader(true);
+}
+
+wxString DhRecoveryListWindow::AddTitle(wxString label, int width, bool show) {
+    m_grid->AppendCols(1);
+    const int col = m_grid->GetNumberCols() - 1;
+    if (show) {
+        m_grid->ShowCol(col);
+        m_grid->SetColLabelValue(col, label);
+        m_grid->SetColSize(col, width);
+        m_grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    } else {
+        m_grid->HideCol(col);
+    }
+    return label;
+}
+
+void DhRecoveryListWindow::SetupString() {
+    for (size_t col = 0; col < WXSIZEOF(kColumns); ++col) {
+        m_grid->SetColLabelValue(static_cast<int>(col), wxGetTranslation(kColumns[col].label));
+    }
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    font.SetPointSize(DomainFace::GetRect("/face/base-button/big-button-crop/font")->height);
+    m_scanButton->SetText(_("Start Scan"), font);
+}
+
+void DhRecoveryListWindow::ChangeLanguage() {
+    SetupString();
+    Refresh(true);
+    Update();
+}
+
+void DhRecoveryListWindow::AcceptMessage(CjxSubject*, void*) { Show(); }
+
+void DhRecoveryListWindow::Append(const wxString& name, const wxString& date,
+                                  const wxString& serial, int type, const wxString& model,
+                                  const wxString& version) {
+    m_grid->AppendRows(1);
+    const int row = m_grid->GetNumberRows() - 1;
+    auto* renderer = new DhPdfItemGridCellRenderer;
+    renderer->SetItemType(type != 0);
+    renderer->SetItemText(name);
+    m_grid->SetCellRenderer(row, 0, renderer);
+    m_grid->SetCellValue(row, 1, model);
+    m_grid->SetCellValue(row, 2, version);
+    m_grid->SetCellValue(row, 3, date);
+    m_grid->SetCellValue(row, 4, serial);
+    for (int col = 0; col < m_grid->GetNumberCols(); ++col) {
+        m_grid->SetReadOnly(row, col);
+        m_grid->SetCellAlignment(row, col, wxALIGN_LEFT, wxALIGN_CENTRE);
+    }
+}
+
+void DhRecoveryListWindow::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (m_background != nullptr && m_background->IsOk()) dc.DrawBitmap(*m_background, 0, 0, false);
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(m_description1Font->height);
+    dc.SetFont(font);
+    dc.DrawText(_("Select an iTunes backup file of your iOS device below to scan."),
+                m_description1Pos->x, m_description1Pos->y);
+    dc.SetFont(wxFont(m_description2Font->height, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
+                      wxFONTWEIGHT_NORMAL, false, "Arial", wxFONTENCODING_ISO8859_1));
+    dc.DrawText(_("If your iOS device is not listed here, it may be because iTunes has not made "
+                  "backup for the device."),
+                m_description2Pos->x, m_description2Pos->y);
+}
+
+void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (m_loaded) return;
+    m_loaded = true;
+    Unbind(wxEVT_IDLE, &DhRecoveryListWindow::OnIdle, this);
+    m_devices = DomainArk::GetBackupDevices();
+    for (const Device* device : m_devices) {
+        const wxString name = device->deviceName.empty() ? _("Unknown") : device->deviceName;
+        const wxString model = !device->productName.empty()   ? device->productName
+                               : !device->productType.empty() ? device->productType
+                                                               : PlaceHolder();
+        Append(name, OrPlaceHolder(device->lastBackupDate), OrPlaceHolder(device->serialNumber),
+               device->isEncrypted, model, OrPlaceHolder(device->productVersion));
+    }
+}
+
+void DhRecoveryListWindow::OnScan(wxCommandEvent&) {
+    const wxArrayInt rows = m_grid->GetSelectedRows();
+    if (rows.empty()) return;
+    const int row = rows[0];
+    if (row < 0 || static_cast<size_t>(row) >= m_devices.size()) return;
+    Device* device = m_devices[row];
+    if (device->isEncrypted != 0) {
+        wxMessageBox(_("This is a password protected backup file.Please decrypt it first in itunes "
+                       "before extracting data."),
+                     GetWholeProductAlias(), wxOK | wxCENTRE, nullptr);
+        return;
+    }
+    Hide();
+    Notify(device);
+}
+
+void DhRecoveryListWindow::DoControlStartScanLayout(wxSizeEvent& event) {
+    event.Skip();
+    const wxPoint position = m_scanButton->GetPosition();
+    m_scanButton->Move(GetClientSize().GetWidth() - m_scanButton->GetSize().GetWidth() -
+                           kScanButtonMargin,
+                       position.y);
+}

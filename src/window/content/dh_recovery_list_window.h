@@ -1,0 +1,60 @@
+#ifndef QUILLMARK_WINDOW_CONTENT_DH_RECOVERY_LIST_WINDOW_H
+#define QUILLMARK_WINDOW_CONTENT_DH_RECOVERY_LIST_WINDOW_H
+
+#include <vector>
+
+#include <wx/control.h>
+
+#include "domain/device.h"
+#include "thread/cjx_subject.h"
+
+class DhWordButton;
+class XyGrid;
+
+// The first page: instructions, one grid row per backup and Start Scan. Notifies its observers
+// with the chosen Device* and hides; shows itself again when the kind page notifies.
+class DhRecoveryListWindow : public wxControl, public CjxObserver, public CjxSubject {
+public:
+    DhRecoveryListWindow();
+    ~DhRecoveryListWindow() override;
+
+    // Takes ownership of background. The style is ignored: the page is always borderless.
+    bool Create(wxBitmap* background, wxWindow* parent, int id, const wxPoint& pos,
+                const wxSize& size, long style = 0,
+                const wxValidator& validator = wxDefaultValidator);
+
+    void SetupString();
+    void ChangeLanguage();
+    void AcceptMessage(CjxSubject* subject, void* message) override;
+
+    void InitGrid();
+    wxString AddTitle(wxString label, int width, bool show);
+    void Append(const wxString& name, const wxString& date, const wxString& serial, int type,
+                const wxString& model, const wxString& version);
+
+    XyGrid* GetGrid() const { return m_grid; }
+    DhWordButton* GetScanButton() const { return m_scanButton; }
+    const std::vector<Device*>& GetDevices() const { return m_devices; }
+
+    void OnPaint(wxPaintEvent& event);
+    void OnScan(wxCommandEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void DoControlStartScanLayout(wxSizeEvent& event);
+
+private:
+    void CreateDescriptionText();
+
+    std::vector<Device*> m_devices;
+    XyGrid* m_grid;
+    bool m_loaded;
+    DhWordButton* m_scanButton;
+    wxBitmap* m_background;
+    wxRect* m_description1Pos;
+    wxRect* m_description2Pos;
+    wxRect* m_description1Font;
+    wxRect* m_description2Font;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

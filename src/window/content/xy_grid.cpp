@@ -1,0 +1,86 @@
+#include "window/content/xy_grid.h"
+
+wxBEGIN_EVENT_TABLE(XyGrid, wxGrid)
+    EVT_GRID_CELL_LEFT_CLICK(XyGrid::OnClearChoice)
+wxEND_EVENT_TABLE()
+
+XyGrid::XyGrid(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
+               const wxString& name) {
+    Create(parent, id, pos, size, style, name);
+}
+
+bool XyGrid::Create(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
+                    const wxString& name) {
+    if (!wxGrid::Create(parent, id, pos, size, style, name)) return false;
+    GetGridWindow()->Bind(wxEVT_LEFT_DOWN, &XyGrid::OnMouseLeft, this);
+    return true;
+}
+
+void XyGrid::OnClearChoice(wxGridEvent& event) {
+    if (!event.ControlDown()) {
+        event.Skip();
+        return;
+    }
+    const int row = event.GetRow();
+    if (IsInSelection(row, 0)) {
+        DeselectRow(row);
+        ForceRefresh();
+    } else {
+        SelectRow(row, true);
+    }
+}
+
+void XyGrid::OnMouseLeft(wxMouseEvent& event) {
+    int x = 0;
+    int y = 0;
+    CalcUnscrolledPosition(event.GetX(), event.GetY(), &x, &y);
+    if (YToRow(y) == wxNOT_FOUND) ClearSelection();
+    event.Skip();
+}
+
+wxArrayInt XyGrid::GetSelectedRows() const {
+    wxArrayInt rows = wxGrid::GetSelectedRows();
+    const wxGridCellCoordsArray topLeft = GetSelectionBlockTopLeft();
+    const wxGridCellCoordsArray bottomRight = GetSelectionBlockBottomRight();
+    for (size_t i = 0; i < topLeft.size() && i < bottomRight.size(); ++i) {
+        for (int row = topLeft[i].GetRow(); row <= bottomRight[i].GetRow(); ++row) rows.Add(row);
+    }
+    return rows;
+}
+
+void XyGrid::RefreshAppointCell(int row, int col) {
+    wxRect rect = CellToRect(row, col);
+    if (rect.width < 1 || rect.height < 1) return;
+    CalcScrolledPosition(rect.x, rect.y, &rect.x, &rect.y);
+    GetGridWindow()->RefreshRect(rect, true);
+}
+
+void XyGrid::HideOtherCols(int count) {
+    for (int col = 0; col < GetNumberCols(); ++col) {
+        if (col < count) {
+            ShowCol(col);
+        } else {
+            HideCol(col);
+        }
+    }
+}
+
+bool XyGrid::DeleteRows(int pos, int num, bool updateLabels) {
+    if (num == 0 || GetTable() == nullptr) return false;
+    return GetTable()->DeleteRows(pos, num);
+}
+
+bool XyGrid::DeleteCols(int pos, int num, bool updateLabels) {
+    if (num == 0 || GetTable() == nullptr) return false;
+    return GetTable()->DeleteCols(pos, num);
+}
+
+bool XyGrid::DeleteAllRows() {
+    if (GetNumberRows() == 0) return false;
+    return GetTable()->DeleteRows(0, GetNumberRows());
+}
+
+void XyGrid::SetColLabelAndWidth(int col, const wxString& label, int width) {
+    SetColLabelValue(col, label);
+    SetColSize(col, width);
+}
