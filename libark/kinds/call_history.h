@@ -1,17 +1,50 @@
 #ifndef LIBARK_KINDS_CALL_HISTORY_H
 #define LIBARK_KINDS_CALL_HISTORY_H
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "kind.h"
 
 class Contact;
+class SqliteRow;
 
-// Placeholder until its reader lands; answers nothing.
+// One call, with texts ready for display.
+class Call : public VoBase {
+public:
+    std::string name;
+    std::string address;
+    std::string date;
+    std::string type;
+    std::string duration;
+    std::string countryCode;
+    std::string networkCode;
+    std::string location;
+};
+
+// The device's call log: the older call_history.db and the newer CallHistory.storedata.
 class CallHistory : public Kind {
 public:
+    CallHistory() = default;
+    ~CallHistory() override;
+    CallHistory(const CallHistory&) = delete;
+    CallHistory& operator=(const CallHistory&) = delete;
+
     plist_t FindContent(void* device, int selector) override;
     void SetContact(Contact* contact) { contact_ = contact; }
 
 private:
+    void AddCallHistoryList(void* device, const std::string& path);
+    void AddCallHistoryStoreListiOS9(void* device, const std::string& path);
+    void AddCallHistoryStoreListiOS10(void* device, const std::string& path);
+    bool CallCallback(const SqliteRow& row);
+    bool CallRecordCallback(const SqliteRow& row);
+    void NameCalls(void* device);
+    plist_t ConvertToPlist() const;
+
+    std::vector<Call*> calls_;    // owned, in the order read
+    size_t namedUpTo_ = 0;        // calls before this index have been looked up already
     Contact* contact_ = nullptr;  // not owned
 };
 

@@ -1,3 +1,196 @@
 #include "contact.h"
 
-plist_t Contact::FindContent(void*, int) { return nullptr; }
+#include <climits>
+#include <cstdlib>
+
+#include "date_text.h"
+#include "kind_support.h"
+#include "string_util.h"
+
+namespace {
+
+const char* const kPersonSql =
+    "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || "
+    "ifnull(Last,'')) as name,Organization,Department,Note,Birthday,JobTitle,Nickname,CreationDate "
+    "from ABPerson";
+const char* const kMultiValueSql =
+    "select  m.record_id, l.value as type,m.value from ABMultiValue m left join ABMultiValueLabel "
+    "l on l.rowid=m.label;";
+// Multi-part values such as postal addresses arrive one part per row, as "part:value".
+const char* const kMultiValueEntrySql =
+    "select m.record_id,l.value,k.value || ':' || a.value from ABMultiValue m ,ABMultiValueLabel "
+    "l, ABMultiValueEntry a , ABMultiValueEntryKey k on l.rowid=m.label and a.parent_id = m.uid "
+    "and k.rowid = a.key;";
+
+int32_t ClampToInt32(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+std::string TakeDeleted(const char* text, const char* delims, const char* joiner) {
+    return TakeText(DeleteDelims(text, delims, joiner));
+}
+
+// Standard labels are stored wrapped in markers, e.g. "_$!<Mobile>!$_"; custom ones are bare.
+std::string PropertyLabel(const char* stored) {
+    if (stored == nullptr) return "";
+    const std::string label = stored;
+    const size_t open = label.find("_$!<");
+    const size_t close = label.find(">!$_");
+    if (open == std::string::npos || close == std::string::npos) return label;
+    const size_t start = open + 4;
+    if (close <= start) return "";
+    return label.substr(start, close - start);
+}
+
+std::string PropertyValue(const char* stored) {
+    if (stored == nullptr || *stored == '\0') return "";
+    if (IsPhoneFormat(stored, '-')) return TakeDeleted(stored, "-", nullptr);
+    return stored;
+}
+
+// A property value reduced to the characters of a dialled number.
+std::string PhoneDigits(const std::string& value) {
+    std::string digits;
+    for (char c : value) {
+        if (c != '-' && !isNotPhoneNumberChar(static_cast<unsigned char>(c))) digits += c;
+    }
+    return digits;
+}
+
+std::string CreationDateText(const SqliteRow& row, int column) {
+    const char* text = row.Text(column);
+    if (text == nullptr || *text == '\0') return "";
+    return TakeText(Convert2001GMTtoDate(ClampToInt32(row.Int64(column))));
+}
+
+// A label used once maps to its value; a repeated label maps to an array of its values in order,
+// since a dictionary cannot hold one key twice.
+plist_t PropertiesDict(const Person& person) {
+    std::unordered_map<std::string, int> uses;
+    for (const auto& property : person.properties) ++uses[property.first];
+    plist_t dict = plist_new_dict();
+    for (const auto& [label, value] : person.properties) {
+        if (uses[label] == 1) {
+            plist_dict_set_item(dict, label.c_str(), plist_new_string(value.c_str()));
+            continue;
+        }
+        plist_t values = plist_dict_get_item(dict, label.c_str());
+        if (values == nullptr) {
+            values = plist_new_array();
+            plist_dict_set_item(dict, label.c_str(), values);
+        }
+        plist_array_append_item(values, plist_new_string(value.c_str()));
+    }
+    return dict;
+}
+
+}  // namespace
+
+Contact::~Contact() {
+    for (PersonMap* map : maps_) {
+        for (auto& entry : *map) delete entry.second;
+        delete map;
+    }
+}
+
+plist_t Contact::FindContent(void* device, int) {
+    if (maps_.empty()) StorePersonMap(device);
+    plist_t array = plist_new_array();
+    if (!maps_.empty()) ConvertToPlist(*maps_.front(), array);
+    return array;
+}
+
+void Contact::StorePersonMap(void* device) {
+    const auto* backup = static_cast<const BackupDevice*>(device);
+    for (const std::string& path :
+         KeyFilePaths(backup, &Mbdb::GetContactKey, &ManifestDb::GetContactKey)) {
+        maps_.push_back(new PersonMap);
+        AddContactList(maps_.back(), path);
+    }
+}
+
+void Contact::AddContactList(PersonMap* map, const std::string& path) {
+    auto onPerson = [map](const SqliteRow& row) { return PersonCallback(map, row); };
+    auto onProperty = [map](const SqliteRow& row) { return MultiValueCallback(map, row); };
+    if (!QueryDatabase(path, {kPersonSql}, onPerson)) return;
+    if (!QueryDatabase(path, {kMultiValueSql}, onProperty)) return;
+    QueryDatabase(path, {kMultiValueEntrySql}, onProperty);
+}
+
+bool Contact::PersonCallback(PersonMap* map, const SqliteRow& row) {
+    auto* person = new Person;
+    person->recordId = ClampToInt32(row.Int64(0));
+    person->name = TakeDeleted(row.Text(1), " ", " ");
+    person->organization = ColumnText(row, 2);
+    person->department = ColumnText(row, 3);
+    person->note = ColumnText(row, 4);
+    person->birthday = ColumnText(row, 5);
+    person->jobTitle = ColumnText(row, 6);
+    person->nickname = ColumnText(row, 7);
+    person->creationDate = CreationDateText(row, 8);
+    Person*& slot = (*map)[person->recordId];
+    delete slot;
+    slot = person;
+    return true;
+}
+
+bool Contact::MultiValueCallback(PersonMap* map, const SqliteRow& row) {
+    const auto found = map->find(ClampToInt32(row.Int64(0)));
+    if (found == map->end() || !VoCheckAlive(found->second)) return true;
+    found->second->properties.emplace_back(PropertyLabel(row.Text(1)), PropertyValue(row.Text(2)));
+    return true;
+}
+
+void Contact::ConvertToPlist(const PersonMap& map, plist_t array) {
+    PlistDictBuilder dict;
+    for (const auto& entry : map) {
+        const Person* person = entry.second;
+        if (!VoCheckAlive(person)) continue;
+        dict.UInt("id", static_cast<uint32_t>(person->recordId))
+            .String("name", person->name)
+            .String("organization", person->organization)
+            .String("department", person->department)
+            .String("note", person->note)
+            .String("birthday", person->birthday)
+            .String("jobTitle", person->jobTitle)
+            .String("nickName", person->nickname)
+            .String("creationDate", person->creationDate)
+            .Node("properties", PropertiesDict(*person))
+            .AppendTo(array);
+    }
+}
+
+const char* Contact::FindNameByPhone(void* device, const char* phone) {
+    if (phone == nullptr) return nullptr;
+    if (maps_.empty()) StorePersonMap(device);
+    if (phoneIndexes_.size() != maps_.size()) BuildPhoneIndexes();
+    if (*phone == '\0') return nullptr;
+    for (const PhoneIndex& index : phoneIndexes_) {
+        const auto found = index.find(phone);
+        if (found != index.end()) return found->second->name.c_str();
+    }
+    return nullptr;
+}
+
+// Walks persons and properties in lookup order, so the first owner of a piece is the person a
+// front-to-back search would have found.
+void Contact::BuildPhoneIndexes() {
+    phoneIndexes_.clear();
+    std::vector<std::string> pieces;
+    for (const PersonMap* map : maps_) {
+        PhoneIndex& index = phoneIndexes_.emplace_back();
+        for (const auto& entry : *map) {
+            const Person* person = entry.second;
+            if (!VoCheckAlive(person)) continue;
+            for (const auto& property : person->properties) {
+                pieces.clear();
+                SplitWithFlag(PhoneDigits(property.second), ';', &pieces);
+                for (const std::string& piece : pieces) {
+                    if (!piece.empty()) index.emplace(piece, person);
+                }
+            }
+        }
+    }
+}

@@ -1,12 +1,63 @@
 #ifndef LIBARK_KINDS_CONTACT_H
 #define LIBARK_KINDS_CONTACT_H
 
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "kind.h"
 
-// Placeholder until its reader lands; answers nothing.
+class SqliteRow;
+
+// One person of an address book.
+class Person : public VoBase {
+public:
+    int32_t recordId = 0;
+    std::string name;
+    std::string organization;
+    std::string department;
+    std::string note;
+    std::string birthday;
+    std::string jobTitle;
+    std::string nickname;
+    std::string creationDate;
+    // (label, value) in row order; a label may repeat.
+    std::vector<std::pair<std::string, std::string>> properties;
+};
+
+// The device's address books: the contact list of the first one, and names by phone number
+// from all of them for calls and messages.
 class Contact : public Kind {
 public:
+    using PersonMap = std::map<int32_t, Person*>;  // owns its persons
+
+    Contact() = default;
+    ~Contact() override;
+    Contact(const Contact&) = delete;
+    Contact& operator=(const Contact&) = delete;
+
     plist_t FindContent(void* device, int selector) override;
+
+    // Name of the first person (first address book, ascending record id, property order) with a
+    // property value that holds phone. The text belongs to this object; null when none matches.
+    const char* FindNameByPhone(void* device, const char* phone);
+
+private:
+    // Normalised number piece -> first person owning it, one index per map.
+    using PhoneIndex = std::unordered_map<std::string, const Person*>;
+
+    void StorePersonMap(void* device);
+    static void AddContactList(PersonMap* map, const std::string& path);
+    static bool PersonCallback(PersonMap* map, const SqliteRow& row);
+    static bool MultiValueCallback(PersonMap* map, const SqliteRow& row);
+    static void ConvertToPlist(const PersonMap& map, plist_t array);
+    void BuildPhoneIndexes();
+
+    std::vector<PersonMap*> maps_;
+    std::vector<PhoneIndex> phoneIndexes_;
 };
 
 #endif

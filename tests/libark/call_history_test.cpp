@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "analyzed_backup.h"
+#include "backup_builder.h"
+#include "call_history_fixture.h"
+#include "contacts_fixture.h"
+#include "sqlite_file.h"
+#include "temp_dir.h"
+
+using namespace testsupport;
+
+namespace {
+
+const char* const kHome = "HomeDomain";
+const char* const kOldLogPath = "Library/CallHistory/call_history.db";
+const char* const kStorePath = "Library/CallHistoryDB/CallHistory.storedata";
+const char* const kAddressBookPath = "Library/AddressBook/AddressBook.sqlitedb";
+
+// Builds a backup from device files written into a scratch folder first.
+class CallBackup {
+public:
+    CallBackup(const TempDir& root, ManifestFormat format)
+        : builder_(root.Path(), NextName(), format) {}
+
+    CallBackup& OldLog(const std::vector<OldCallRow>& rows) {
+        const std::string file = Scratch();
+        WriteCallHistoryDb(file, rows);
+        builder_.AddFileFrom(kHome, kOldLogPath, file);
+        return *this;
+    }
+    CallBackup& Store(const std::vector<CallRecordRow>& rows, CallStoreColumns columns) {
+        const std::string file = Scratch();
+        WriteCallHistoryStore(file, rows, columns);
+        builder_.AddFileFrom(kHome, kStorePath, file);
+        return *this;
+    }
+    CallBackup& Raw(const char* relativePath, const std::string& bytes) {
+        builder_.AddFile(kHome, relativePath, bytes);
+        return *this;
+    }
+    CallBackup& Contacts(const AddressBookRows& rows) {
+        const std::string file = Scratch();
+        WriteAddressBook(file, rows);
+        builder_.AddFileFrom(kHome, kAddressBookPath, file);
+        return *this;
+    }
+    std::string Finish() {
+        builder_.Finish();
+        return builder_.Path();
+    }
+
+private:
+    static std::string NextName() {
+        static int serial = 0;
+        return "calls" + std::to_string(++serial);
+    }
+    std::string Scratch() { return builder_.Path() + "../scratch-" + std::to_string(++files_); }
+
+    BackupBuilder builder_;
+    int files_ = 0;
+};
+
+const ManifestFormat kFormats[] = {ManifestFormat::kMbdb, ManifestFormat::kDb};
+
+const char* FormatName(ManifestFormat format) {
+    return format == ManifestFormat::kDb ? "Manifest.db" : "Manifest.mbdb";
+}
+
+OldCallRow OldCall(OptText address, OptInt date, OptInt flags, OptInt duration) {
+    OldCallRow row;
+    row.address = std::move(address);
+    row.date = date;
+    row.flags = flags;
+    row.duration = duration;
+    return row;
+}
+
+CallRecordRow Record(OptText address, std::optional<double> date, OptInt originated,
+                     std::optional<double> duration) {
+    CallRecordRow row;
+    row.address = std::move(address);
+    row.date = date;
+    row.originated = originated;
+    row.duration = duration;
+    return row;
+}
+
+std::vector<std::string> Column(const PlistPtr& list, const char* key) {
+    std::vector<std::string> values;
+    for (uint32_t i = 0; i < ArraySize(list); ++i) values.push_back(DictString(Item(list, i), key));
+    return values;
+}
+
+TEST(CallHistoryTest, OlderLogRowsInTableOrder) {
+    ScopedTimeZone utc("UTC");
+    TempDir root;
+    OldCallRow first = OldCall("5550100", 0, 4, 75);
+    first.name = "Ann";
+    first.countryCode = "us";
+    first.networkCode = "310";
+    const std::vector<OldCallRow> rows = {
+        first,
+        OldCall("5550101", 1000000000, 5, 3661),
+        OldCall("5550102", 10, 8, 0),
+        OldCall(std::nullopt, std::nullopt, std::nullopt, std::nullopt),
+    };
+    CallBackup backup(root, ManifestFormat::kMbdb);
+    AnalyzedBackup analyzed(backup.OldLog(rows).Finish());
+    PlistPtr list = analyzed.Content(kContentCallHistory);
+    ASSERT_EQ(4u, ArraySize(list));
+    EXPECT_EQ((std::vector<std::string>{"name", "address", "date", "type", "duration",
+                                        "country_code", "network_code", "location"}),
+              DictKeys(Item(list, 0)));
+    plist_t call = Item(list, 0);
+    EXPECT_EQ("Ann", DictString(call, "name"));
+    EXPECT_EQ("5550100", DictString(call, "address"));
+    EXPECT_EQ("1970-01-01 00:00:00", DictString(call, "date"));
+    EXPECT_EQ("Incoming", DictString(call, "type"));
+    EXPECT_EQ("00:01:15", DictString(call, "duration"));
+    EXPECT_EQ("us", DictString(call, "country_code"));
+    EXPECT_EQ("310", DictString(call, "network_code"));
+    EXPECT_EQ("", DictString(call, "location"));
+    EXPECT_EQ((std::vector<std::string>{"5550100", "5550101", "5550102", ""}),
+              Column(list, "address"));
+    EXPECT_EQ((std::vector<std::string>{"Incoming", "Outgoing", "Outgoing", "Outgoing"}),
+              Column(list, "type"));
+    EXPECT_EQ((std::vector<std::string>{"1970-01-01 00:00:00", "2001-09-09 01:46:40",
+                                        "1970-01-01 00:00:10", "1970-01-01 00:00:00"}),
+              Column(list, "date"));
+    EXPECT_EQ((std::vector<std::string>{"00:01:15", "01:01:01", "00:00:00", "00:00:00"}),
+              Column(list, "duration"));
+    EXPECT_EQ("", DictString(Item(list, 3), "name"));
+    EXPECT_EQ("", DictString(Item(list, 3), "network_code"));
+}
+
+TEST(CallHistoryTest, NewerLogNewestFirstInBothColumnSets) {
+    ScopedTimeZone utc("UTC");
+    CallRecordRow rich = Record("5550200", 700000000.75, 1, 12.9);
+    rich.isoCountryCode = "gb";
+    rich.serviceProvider = "com.apple.Telephony";
+    rich.location = "London, UK";
+    const std::vector<CallRecordRow> rows = {Record("5550201", 100, 0, 3600.2), rich,
+                                             Record("5550202", 5000, 2, 0),
+                                             Record("5550203", 2000, std::nullopt, std::nullopt)};
+    struct Case {
+        ManifestFormat format;
+        CallStoreColumns columns;
+        bool providerShown;
+    } cases[] = {
+        {ManifestFormat::kMbdb, CallStoreColumns::kWithoutProvider, false},
+        {ManifestFormat::kMbdb, CallStoreColumns::kWithProvider, false},
+        {ManifestFormat::kDb, CallStoreColumns::kWithProvider, true},
+        {ManifestFormat::kDb, CallStoreColumns::kWithoutProvider, false},
+    };
+    TempDir root;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(FormatName(c.format)) +
+                     (c.columns == CallStoreColumns::kWithProvider ? " with" : " without"));
+        CallBackup backup(root, c.format);
+        AnalyzedBackup analyzed(backup.Store(rows, c.columns).Finish());
+        PlistPtr list = analyzed.Content(kContentCallHistory);
+        ASSERT_EQ(4u, ArraySize(list));
+        EXPECT_EQ((std::vector<std::string>{"5550200", "5550202", "5550203", "5550201"}),
+                  Column(list, "address"));
+        EXPECT_EQ((std::vector<std::string>{"Outgoing", "Unknown", "Unknown", "Incoming"}),
+                  Column(list, "type"));
+        EXPECT_EQ((std::vector<std::string>{"2023-03-08 20:26:40", "2001-01-01 01:23:20",
+                                            "2001-01-01 00:33:20", "2001-01-01 00:01:40"}),
+                  Column(list, "date"));
+        EXPECT_EQ((std::vector<std::string>{"00:00:12", "00:00:00", "00:00:00", "01:00:00"}),
+                  Column(list, "duration"));
+        plist_t call = Item(list, 0);
+        EXPECT_EQ("gb", DictString(call, "country_code"));
+        EXPECT_EQ(c.providerShown ? "com.apple.Telephony" : "", DictString(call, "network_code"));
+        EXPECT_EQ(c.providerShown ? "London, UK" : "", DictString(call, "location"));
+    }
+}
+
+TEST(CallHistoryTest, WhichLogsAreReadPerManifestType) {
+    const std::vector<OldCallRow> old = {OldCall("111", 0, 4, 1)};
+    const std::vector<CallRecordRow> store = {Record("222", 10, 0, 1), Record("333", 20, 0, 1)};
+    TempDir root;
+    {
+        // Older log first, then the newer one.
+        CallBackup backup(root, ManifestFormat::kMbdb);
+        AnalyzedBackup analyzed(
+            backup.Store(store, CallStoreColumns::kWithProvider).OldLog(old).Finish());
+        EXPECT_EQ((std::vector<std::string>{"111", "333", "222"}),
+                  Column(analyzed.Content(kContentCallHistory), "address"));
+    }
+    {
+        CallBackup backup(root, ManifestFormat::kDb);
+        AnalyzedBackup analyzed(
+            backup.OldLog(old).Store(store, CallStoreColumns::kWithProvider).Finish());
+        EXPECT_EQ((std::vector<std::string>{"333", "222"}),
+                  Column(analyzed.Content(kContentCallHistory), "address"));
+    }
+    {
+        CallBackup backup(root, ManifestFormat::kDb);
+        AnalyzedBackup analyzed(backup.OldLog(old).Finish());
+        EXPECT_EQ(nullptr, analyzed.Content(kContentCallHistory));
+    }
+}
+
+TEST(CallHistoryTest, NoCallDatabaseGivesNullUntilCallsAppear) {
+    TempDir root;
+    for (ManifestFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
+        CallBackup empty(root, format);
+        AnalyzedBackup none(empty.Finish());
+        EXPECT_EQ(nullptr, none.Content(kContentCallHistory));
+
+        CallBackup backup(root, format);
+        const std::string folder = backup.Store({}, CallStoreColumns::kWithProvider).Finish();
+        AnalyzedBackup analyzed(folder);
+        EXPECT_EQ(nullptr, analyzed.Content(kContentCallHistory));
+        // Found nothing the first time: the next request reads again.
+        const std::string key = Sha1FileKey(kHome, kStorePath);
+        const std::string hashed =
+            format == ManifestFormat::kDb ? folder + key.substr(0, 2) + "/" + key : folder + key;
+        WriteCallHistoryStore(hashed, {Record("444", 1, 1, 1)}, CallStoreColumns::kWithProvider);
+        PlistPtr list = analyzed.Content(kContentCallHistory);
+        ASSERT_EQ(1u, ArraySize(list));
+        // Once held, calls are not read again even if the file changes.
+        WriteCallHistoryStore(hashed, {}, CallStoreColumns::kWithProvider);
+        PlistPtr again = analyzed.Content(kContentCallHistory);
+        ASSERT_EQ(1u, ArraySize(again));
+        EXPECT_NE(Item(list, 0), Item(again, 0));
+        EXPECT_EQ("444", DictString(Item(again, 0), "address"));
+    }
+}
+
+TEST(CallHistoryTest, CallsWithoutANameAreNamedFromTheAddressBook) {
+    AddressBookRows book;
+    AbPersonRow ann;
+    ann.rowid = 1;
+    ann.first = "Ann";
+    ann.last = "Lee";
+    AbPersonRow bob;
+    bob.rowid = 2;
+    bob.first = "Bob";
+    book.persons = {ann, bob};
+    book.multiValues = {{1, 1, kAbPhone, StandardLabel("Mobile"), "555-0100"},
+                        {2, 2, kAbPhone, StandardLabel("Mobile"), "0100;5550300"}};
+    CallRecordRow named = Record("5550100", 300, 1, 1);
+    named.name = "Front Desk";
+    const std::vector<CallRecordRow> store = {Record("5550100", 100, 0, 1), named,
+                                              Record("5550300", 200, 0, 1),
+                                              Record("+15550100", 50, 0, 1)};
+    OldCallRow oldNamed = OldCall("5550300", 0, 4, 1);
+    oldNamed.name = "Kept";
+    const std::vector<OldCallRow> old = {OldCall("5550100", 0, 5, 1), oldNamed};
+    TempDir root;
+    for (ManifestFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
+        CallBackup backup(root, format);
+        AnalyzedBackup analyzed(backup.Contacts(book)
+                                    .OldLog(old)
+                                    .Store(store, CallStoreColumns::kWithProvider)
+                                    .Finish());
+        PlistPtr list = analyzed.Content(kContentCallHistory);
+        if (format == ManifestFormat::kMbdb) {
+            EXPECT_EQ(
+                (std::vector<std::string>{"Ann Lee", "Kept", "Front Desk", "Bob", "Ann Lee", ""}),
+                Column(list, "name"));
+        } else {
+            EXPECT_EQ((std::vector<std::string>{"Front Desk", "Bob", "Ann Lee", ""}),
+                      Column(list, "name"));
+        }
+    }
+}
+
+// Damaged call logs never crash or hang; what a broken file yields is at most its rows.
+TEST(CallHistoryTest, DamagedLogs) {
+    std::vector<CallRecordRow> many;
+    for (int i = 0; i < 3000; ++i) many.push_back(Record(std::to_string(i), i, i % 3, i));
+    TempDir root;
+    const std::string valid = root.Path() + "valid.storedata";
+    WriteCallHistoryStore(valid, many, CallStoreColumns::kWithProvider);
+    const std::string bytes = ReadFile(valid);
+    const std::string huge(1 << 20, 'x');
+    struct Case {
+        const char* name;
+        const char* path;
+        std::string bytes;  // raw file when sql is null
+        const char* sql;
+        size_t minCalls, maxCalls;
+    } cases[] = {
+        {"empty file", kStorePath, "", nullptr, 0, 0},
+        {"garbage", kStorePath, std::string(8192, '\xA5'), nullptr, 0, 0},
+        {"header only", kStorePath, bytes.substr(0, 100), nullptr, 0, 0},
+        {"truncated", kStorePath, bytes.substr(0, bytes.size() / 2), nullptr, 0, many.size()},
+        {"no table", kStorePath, "", "CREATE TABLE other(a);", 0, 0},
+        {"missing column", kStorePath, "",
+         "CREATE TABLE ZCALLRECORD (ZNAME, ZADDRESS, ZDATE, ZORIGINATED, ZDURATION);", 0, 0},
+        {"null everywhere", kStorePath, "",
+         "CREATE TABLE ZCALLRECORD (ZNAME, ZADDRESS, ZDATE, ZORIGINATED, ZDURATION, "
+         "ZISO_COUNTRY_CODE, ZSERVICE_PROVIDER, ZLOCATION);"
+         "INSERT INTO ZCALLRECORD VALUES (NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL);",
+         1, 1},
+        {"wrong types", kStorePath, "",
+         "CREATE TABLE ZCALLRECORD (ZNAME, ZADDRESS, ZDATE, ZORIGINATED, ZDURATION, "
+         "ZISO_COUNTRY_CODE, ZSERVICE_PROVIDER, ZLOCATION);"
+         "INSERT INTO ZCALLRECORD VALUES (x'00ff00', 12.5, 'soon', 'yes', -40, 7, x'', 1e300);"
+         "INSERT INTO ZCALLRECORD VALUES ('a', 'b', 1e300, 9e18, 9e300, NULL, NULL, NULL);",
+         2, 2},
+        {"old log null everywhere", kOldLogPath, "",
+         "CREATE TABLE call (name, address, date, flags, duration, country_code, network_code);"
+         "INSERT INTO call VALUES (NULL,NULL,NULL,NULL,NULL,NULL,NULL);"
+         "INSERT INTO call VALUES (x'ff', -1, -99999999999, 'x', -5, 3.5, x'00');",
+         2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallBackup backup(root, ManifestFormat::kMbdb);
+        std::string file = c.bytes;
+        if (c.sql != nullptr) {
+            const std::string scratch = root.Path() + "scratch.db";
+            WriteSqlite(scratch, c.sql);
+            file = ReadFile(scratch);
+        }
+        AnalyzedBackup analyzed(backup.Raw(c.path, file).Finish());
+        PlistPtr list = analyzed.Content(kContentCallHistory);
+        EXPECT_GE(ArraySize(list), c.minCalls);
+        EXPECT_LE(ArraySize(list), c.maxCalls);
+        for (uint32_t i = 0; i < ArraySize(list); ++i) {
+            EXPECT_EQ(8u, DictKeys(Item(list, i)).size());
+            EXPECT_NE("<not a string>", DictString(Item(list, i), "date"));
+        }
+    }
+    {
+        SCOPED_TRACE("huge texts");
+        CallRecordRow big = Record(huge, 1, 1, 1);
+        big.name = huge;
+        big.location = huge;
+        CallBackup backup(root, ManifestFormat::kDb);
+        AnalyzedBackup analyzed(backup.Store({big}, CallStoreColumns::kWithProvider).Finish());
+        PlistPtr list = analyzed.Content(kContentCallHistory);
+        ASSERT_EQ(1u, ArraySize(list));
+        EXPECT_EQ(huge, DictString(Item(list, 0), "location"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+#include "contact.h"
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "analyzed_backup.h"
+#include "backup_builder.h"
+#include "contacts_fixture.h"
+#include "temp_dir.h"
+
+using namespace testsupport;
+
+namespace {
+
+const char* const kAddressBookPath = "Library/AddressBook/AddressBook.sqlitedb";
+// Devices keep a second address book for some accounts; it has the same relative path.
+const char* const kDomains[] = {"HomeDomain", "AppDomainGroup-group.com.example.contacts"};
+const ManifestFormat kFormats[] = {ManifestFormat::kMbdb, ManifestFormat::kDb};
+
+const char* FormatName(ManifestFormat format) {
+    return format == ManifestFormat::kDb ? "Manifest.db" : "Manifest.mbdb";
+}
+
+// A backup holding one address book per entry of books, in manifest order.
+std::string BackupWith(const TempDir& root, ManifestFormat format,
+                       const std::vector<AddressBookRows>& books) {
+    static int serial = 0;
+    const std::string name = "b" + std::to_string(++serial);
+    BackupBuilder backup(root.Path(), name, format);
+    for (size_t i = 0; i < books.size(); ++i) {
+        const std::string file = root.Path() + name + "-book" + std::to_string(i);
+        WriteAddressBook(file, books[i]);
+        backup.AddFileFrom(kDomains[i], kAddressBookPath, file);
+    }
+    backup.Finish();
+    return backup.Path();
+}
+
+Contact* ContactOf(const AnalyzedBackup& backup) {
+    return static_cast<Contact*>(static_cast<VoBase*>(backup.Device()->contacts));
+}
+
+std::string NameFor(const AnalyzedBackup& backup, const char* phone) {
+    const char* name = ContactOf(backup)->FindNameByPhone(backup.Device(), phone);
+    return name != nullptr ? name : "<null>";
+}
+
+AbPersonRow Person(int64_t rowid, OptText first, OptText last = std::nullopt) {
+    AbPersonRow row;
+    row.rowid = rowid;
+    row.first = std::move(first);
+    row.last = std::move(last);
+    return row;
+}
+
+AbMultiValueRow Value(int64_t uid, int64_t recordId, OptText label, OptText value,
+                      int64_t property = kAbPhone) {
+    return AbMultiValueRow{uid, recordId, property, std::move(label), std::move(value)};
+}
+
+// The (label, value) pairs of "properties" as the application lists them: an array value
+// stands for one pair per element.
+std::vector<std::pair<std::string, std::string>> Pairs(plist_t person) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    plist_t properties = plist_dict_get_item(person, "properties");
+    if (properties == nullptr || plist_get_node_type(properties) != PLIST_DICT) return pairs;
+    for (const std::string& label : DictKeys(properties)) {
+        plist_t node = plist_dict_get_item(properties, label.c_str());
+        const bool repeated = plist_get_node_type(node) == PLIST_ARRAY;
+        const uint32_t count = repeated ? plist_array_get_size(node) : 1;
+        for (uint32_t i = 0; i < count; ++i) {
+            plist_t item = repeated ? plist_array_get_item(node, i) : node;
+            char* value = nullptr;
+            if (plist_get_node_type(item) == PLIST_STRING) plist_get_string_val(item, &value);
+            pairs.emplace_back(label, value != nullptr ? value : "<not a string>");
+            free(value);
+        }
+    }
+    return pairs;
+}
+
+void ExecOn(const std::string& path, const char* sql) {
+    sqlite3* handle = nullptr;
+    sqlite3_open(path.c_str(), &handle);
+    sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+}
+
+TEST(ContactTest, PersonsInRecordIdOrderWithEveryField) {
+    ScopedTimeZone utc("UTC");
+    TempDir root;
+    AddressBookRows book;
+    AbPersonRow full = Person(7, "Ann", "Lee");
+    full.organization = "Acme";
+    full.department = "Sales";
+    full.note = "met at the fair";
+    full.birthday = "1990-04-01 12:00:00 +0000";
+    full.jobTitle = "Buyer";
+    full.nickname = "Annie";
+    full.creationDate = 700000000;
+    AbPersonRow epoch = Person(2, std::nullopt);
+    epoch.creationDate = 0;
+    book.persons = {full, epoch, Person(30, "Zed")};
+    for (ManifestFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
+        AnalyzedBackup backup(BackupWith(root, format, {book}));
+        PlistPtr list = backup.Content(kContentContacts);
+        ASSERT_EQ(3u, ArraySize(list));
+        EXPECT_EQ(2, DictUInt(Item(list, 0), "id"));
+        EXPECT_EQ(7, DictUInt(Item(list, 1), "id"));
+        EXPECT_EQ(30, DictUInt(Item(list, 2), "id"));
+
+        plist_t ann = Item(list, 1);
+        EXPECT_EQ((std::vector<std::string>{"id", "name", "organization", "department", "note",
+                                            "birthday", "jobTitle", "nickName", "creationDate",
+                                            "properties"}),
+                  DictKeys(ann));
+        EXPECT_EQ("Ann Lee", DictString(ann, "name"));
+        EXPECT_EQ("Acme", DictString(ann, "organization"));
+        EXPECT_EQ("Sales", DictString(ann, "department"));
+        EXPECT_EQ("met at the fair", DictString(ann, "note"));
+        EXPECT_EQ("1990-04-01 12:00:00 +0000", DictString(ann, "birthday"));
+        EXPECT_EQ("Buyer", DictString(ann, "jobTitle"));
+        EXPECT_EQ("Annie", DictString(ann, "nickName"));
+        EXPECT_EQ("2023-03-08 20:26:40", DictString(ann, "creationDate"));
+        EXPECT_EQ(PLIST_DICT, plist_get_node_type(plist_dict_get_item(ann, "properties")));
+        EXPECT_TRUE(Pairs(ann).empty());
+
+        plist_t empty = Item(list, 0);
+        EXPECT_EQ("", DictString(empty, "name"));
+        EXPECT_EQ("", DictString(empty, "organization"));
+        EXPECT_EQ("2001-01-01 00:00:00", DictString(empty, "creationDate"));
+        EXPECT_EQ("", DictString(Item(list, 2), "creationDate"));
+    }
+}
+
+TEST(ContactTest, NameJoinsTheThreePartsWithSingleBlanks) {
+    struct Case {
+        OptText first, middle, last;
+        const char* name;
+    } cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, ""},
+        {"Ann", std::nullopt, "Lee", "Ann Lee"},
+        {"  Mary ", "Ann", " Lee  Jr ", "Mary Ann Lee Jr"},
+        {std::nullopt, std::nullopt, "Solo", "Solo"},
+        {"", " ", "", ""},
+        {"Jos\xC3\xA9", std::nullopt, std::nullopt, "Jos\xC3\xA9"},
+    };
+    AddressBookRows book;
+    for (const Case& c : cases) {
+        AbPersonRow row = Person(static_cast<int64_t>(book.persons.size() + 1), c.first, c.last);
+        row.middle = c.middle;
+        book.persons.push_back(row);
+    }
+    TempDir root;
+    AnalyzedBackup backup(BackupWith(root, ManifestFormat::kDb, {book}));
+    PlistPtr list = backup.Content(kContentContacts);
+    ASSERT_EQ(std::size(cases), ArraySize(list));
+    for (uint32_t i = 0; i < ArraySize(list); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cases[i].name, DictString(Item(list, i), "name"));
+    }
+}
+
+TEST(ContactTest, LabelsAndValuesAreCleanedAsStored) {
+    struct Case {
+        OptText label;
+        OptText value;
+        const char* shownLabel;
+        const char* shownValue;
+    } cases[] = {
+        {StandardLabel("Home"), "1-2-3", "Home", "123"},
+        {"Gym", "+1 (40) 55", "Gym", "+1 (40) 55"},
+        {StandardLabel(""), "a-b", "", "a-b"},
+        {std::nullopt, std::nullopt, "", ""},
+        {"", "---", "", ""},
+        {">!$_Work_$!<", "4-5", "", "45"},
+        {"x" + StandardLabel("Main") + "y", "ann@example.com", "Main", "ann@example.com"},
+        {"_$!<Half", "12 34", "_$!<Half", "12 34"},
+    };
+    AddressBookRows book;
+    book.persons = {Person(1, "Ann")};
+    for (const Case& c : cases) {
+        book.multiValues.push_back(
+            Value(static_cast<int64_t>(book.multiValues.size() + 1), 1, c.label, c.value));
+    }
+    TempDir root;
+    for (ManifestFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
+        AnalyzedBackup backup(BackupWith(root, format, {book}));
+        PlistPtr list = backup.Content(kContentContacts);
+        ASSERT_EQ(1u, ArraySize(list));
+        const auto pairs = Pairs(Item(list, 0));
+        // The cases with an empty label share one array, in row order.
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            {"Home", "123"}, {"Gym", "+1 (40) 55"},       {"", "a-b"},          {"", ""}, {"", ""},
+            {"", "45"},      {"Main", "ann@example.com"}, {"_$!<Half", "12 34"}};
+        EXPECT_EQ(expected, pairs);
+    }
+}
+
+TEST(ContactTest, RepeatedLabelsBecomeAnArrayAndNoPairIsLost) {
+    AddressBookRows book;
+    book.persons = {Person(1, "Ann"), Person(2, "Bob")};
+    book.multiValues = {
+        Value(1, 1, StandardLabel("Mobile"), "111"), Value(2, 1, StandardLabel("Home"), "222"),
+        Value(3, 1, StandardLabel("Mobile"), "333"), Value(4, 2, StandardLabel("Mobile"), "444"),
+        Value(5, 1, StandardLabel("Mobile"), "555"),
+    };
+    TempDir root;
+    AnalyzedBackup backup(BackupWith(root, ManifestFormat::kMbdb, {book}));
+    PlistPtr list = backup.Content(kContentContacts);
+    ASSERT_EQ(2u, ArraySize(list));
+    plist_t properties = plist_dict_get_item(Item(list, 0), "properties");
+    EXPECT_EQ((std::vector<std::string>{"Mobile", "Home"}), DictKeys(properties));
+    plist_t mobiles = plist_dict_get_item(properties, "Mobile");
+    ASSERT_EQ(PLIST_ARRAY, plist_get_node_type(mobiles));
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
+                  {"Mobile", "111"}, {"Mobile", "333"}, {"Mobile", "555"}, {"Home", "222"}}),
+              Pairs(Item(list, 0)));
+    EXPECT_EQ("444", DictString(plist_dict_get_item(Item(list, 1), "properties"), "Mobile"));
+}
+
+TEST(ContactTest, MultiPartValuesFollowTheSimpleOnes) {
+    AddressBookRows book;
+    book.persons = {Person(1, "Ann"), Person(2, "Bob")};
+    book.multiValues = {
+        Value(10, 1, StandardLabel("Home"), std::nullopt, kAbAddress),
+        Value(11, 1, StandardLabel("Mobile"), "5-5-5"),
+        Value(12, 2, std::nullopt, std::nullopt, kAbAddress),  // no label: parts not joined
+    };
+    book.entries = {{10, "Street", "1 Main St"},
+                    {10, "City", "Springfield"},
+                    {12, "City", "Nowhere"},
+                    {99, "City", "orphan"}};
+    TempDir root;
+    AnalyzedBackup backup(BackupWith(root, ManifestFormat::kDb, {book}));
+    PlistPtr list = backup.Content(kContentContacts);
+    ASSERT_EQ(2u, ArraySize(list));
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"Home", ""},
+                                                                {"Home", "Street:1 Main St"},
+                                                                {"Home", "City:Springfield"},
+                                                                {"Mobile", "555"}}),
+              Pairs(Item(list, 0)));
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"", ""}}), Pairs(Item(list, 1)));
+}
+
+TEST(ContactTest, ListShowsTheFirstAddressBookAndIsRebuiltOnEveryCall) {
+    AddressBookRows first, second;
+    first.persons = {Person(1, "Ann")};
+    second.persons = {Person(1, "Other"), Person(2, "Bob")};
+    TempDir root;
+    for (ManifestFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
+        AnalyzedBackup backup(BackupWith(root, format, {first, second}));
+        PlistPtr once = backup.Content(kContentContacts);
+        PlistPtr twice = backup.Content(kContentContacts);
+        ASSERT_EQ(1u, ArraySize(once));
+        EXPECT_EQ("Ann", DictString(Item(once, 0), "name"));
+        ASSERT_EQ(1u, ArraySize(twice));
+        EXPECT_NE(Item(once, 0), Item(twice, 0));
+        EXPECT_EQ("Ann", DictString(Item(twice, 0), "name"));
+    }
+}
+
+TEST(ContactTest, NoAddressBookGivesAnEmptyArray) {
+    TempDir root;
+    for (ManifestFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
+        AnalyzedBackup backup(BackupWith(root, format, {}));
+        PlistPtr list = backup.Content(kContentContacts);
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(PLIST_ARRAY, plist_get_node_type(list.get()));
+        EXPECT_EQ(0u, ArraySize(list));
+        EXPECT_EQ("<null>", NameFor(backup, "123"));
+    }
+}
+
+TEST(ContactTest, FindNameByPhoneKeepsFirstMatchOrder) {
+    AddressBookRows first, second;
+    // Record 9 is inserted before record 4 but 4 comes first in record-id order.
+    first.persons = {Person(9, "Nine"), Person(4, "Four"), Person(5, "Five"), Person(6, "Six")};
+    first.multiValues = {
+        Value(1, 9, StandardLabel("Mobile"), "555-0100"),
+        Value(2, 4, StandardLabel("Work"), "555 0100"),
+        Value(3, 5, StandardLabel("Home"), "777;888 9;;+8123"),
+        Value(4, 5, StandardLabel("Mobile"), "2-2-2"),
+        Value(5, 4, StandardLabel("Home"), "222"),  // Four's later property still wins over Five
+        Value(6, 6, "email", "ann42@example.com", kAbEmail),
+        Value(7, 77, StandardLabel("Mobile"), "999"),  // nobody owns record 77
+        Value(8, 6, "pager", "1 2 3"),
+        Value(9, 6, "fax", "*31#,1"),
+    };
+    second.persons = {Person(1, "Second One"), Person(2, "Second Two")};
+    second.multiValues = {
+        Value(1, 1, StandardLabel("Mobile"), "5550100"),
+        Value(2, 2, StandardLabel("Mobile"), "4444"),
+        Value(3, 2, StandardLabel("Mobile"), "999"),
+    };
+    struct Case {
+        const char* phone;
+        const char* name;
+    } cases[] = {
+        {"5550100", "Four"},                             // two people share it: lowest record id
+        {"777", "Five"},                                 // first piece of a ";" list
+        {"8889", "Five"},                                // a later piece, blanks removed
+        {"+8123", "Five"},      {"123", "Six"},          // "1 2 3"; the "+8123" piece is not 123
+        {"222", "Four"},        {"42", "Six"},           // digits of an e-mail address
+        {"*31#,1", "Six"},      {"4444", "Second Two"},  // only in the second book
+        {"999", "Second Two"},   // the first book's owner of 999 is no person
+        {"555-0100", "<null>"},  // the number itself is not normalised
+        {"0100", "<null>"},      // no partial match
+        {"", "<null>"},         {nullptr, "<null>"},
+    };
+    TempDir root;
+    for (ManifestFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
+        AnalyzedBackup backup(BackupWith(root, format, {first, second}));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.phone != nullptr ? c.phone : "null");
+            EXPECT_EQ(c.name, NameFor(backup, c.phone));
+        }
+        const char* name = ContactOf(backup)->FindNameByPhone(backup.Device(), "777");
+        EXPECT_EQ(name, ContactOf(backup)->FindNameByPhone(backup.Device(), "8889"));
+        ASSERT_EQ(4u, ArraySize(backup.Content(kContentContacts)));
+    }
+}
+
+TEST(ContactTest, FindNameByPhoneLoadsTheBooksItselfAndSeesTheSameMapsAsTheList) {
+    AddressBookRows book;
+    book.persons = {Person(1, "Ann")};
+    book.multiValues = {Value(1, 1, StandardLabel("Mobile"), "123")};
+    TempDir root;
+    AnalyzedBackup backup(BackupWith(root, ManifestFormat::kDb, {book}));
+    const char* name = ContactOf(backup)->FindNameByPhone(backup.Device(), "123");
+    ASSERT_NE(nullptr, name);
+    EXPECT_STREQ("Ann", name);
+    PlistPtr list = backup.Content(kContentContacts);
+    EXPECT_EQ(1u, ArraySize(list));
+    EXPECT_EQ(name, ContactOf(backup)->FindNameByPhone(backup.Device(), "123"));
+}
+
+// Each statement runs only if the one before it worked; what was read before a failure stays.
+TEST(ContactTest, MissingTablesKeepWhatWasReadBefore) {
+    struct Case {
+        const char* name;
+        const char* dropped;
+        size_t persons;
+        size_t pairs;
+    } cases[] = {
+        {"no person table", "DROP TABLE ABPerson;", 0, 0},
+        {"no label table", "DROP TABLE ABMultiValueLabel;", 1, 0},
+        {"no entry table", "DROP TABLE ABMultiValueEntry;", 1, 2},
+        {"no entry key table", "DROP TABLE ABMultiValueEntryKey;", 1, 2},
+    };
+    AddressBookRows book;
+    book.persons = {Person(1, "Ann")};
+    book.multiValues = {Value(1, 1, StandardLabel("Mobile"), "123"),
+                        Value(2, 1, StandardLabel("Home"), std::nullopt, kAbAddress)};
+    book.entries = {{2, "City", "Springfield"}};
+    TempDir root;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = root.Path() + "book-" + c.name;
+        WriteAddressBook(file, book);
+        ExecOn(file, c.dropped);
+        BackupBuilder builder(root.Path(), std::string("m-") + c.name, ManifestFormat::kDb);
+        builder.AddFileFrom(kDomains[0], kAddressBookPath, file);
+        builder.Finish();
+        AnalyzedBackup backup(builder.Path());
+        PlistPtr list = backup.Content(kContentContacts);
+        ASSERT_EQ(c.persons, ArraySize(list));
+        if (c.persons > 0) {
+            EXPECT_EQ(c.pairs, Pairs(Item(list, 0)).size());
+        }
+        EXPECT_EQ(c.pairs > 0 ? "Ann" : "<null>", NameFor(backup, "123"));
+    }
+}
+
+}  // namespace
