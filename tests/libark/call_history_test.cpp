@@ -2,6 +2,7 @@
 #include <plist/plist.h>
 #include <sqlite3.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,49 @@ TEST(CallHistoryTest, DamagedLogs) {
         PlistPtr list = analyzed.Content(kContentCallHistory);
         ASSERT_EQ(1u, ArraySize(list));
         EXPECT_EQ(huge, DictString(Item(list, 0), "location"));
+    }
+}
+
+// The real call store, wrapped in a synthetic backup with the real address book of the same
+// source, in both manifest types. Prints what came back.
+TEST(CallHistoryRealDataTest, CallStoreGeneratedFromARealSchema) {
+    const std::string dir = std::string(QUILLMARK_REALDATA_DIR) + "/ios-backup-parser/";
+    const std::string store = dir + "calls.1.CallHistory.storedata";
+    const std::string book = dir + "contacts.1.AddressBook.sqlitedb";
+    if (ReadFile(store).empty()) {
+        GTEST_SKIP() << "real data folder absent: " << QUILLMARK_REALDATA_DIR;
+    }
+    ScopedTimeZone utc("UTC");
+    TempDir root;
+    for (ManifestFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
+        BackupBuilder builder(root.Path(), FormatName(format), format);
+        builder.AddFileFrom(kHome, kStorePath, store);
+        builder.AddFileFrom(kHome, kAddressBookPath, book);
+        builder.Finish();
+        AnalyzedBackup analyzed(builder.Path());
+        PlistPtr list = analyzed.Content(kContentCallHistory);
+        std::cout << "[realdata] ios-backup-parser/calls.1.CallHistory.storedata ("
+                  << FormatName(format) << "): " << ArraySize(list) << " calls\n";
+        for (uint32_t i = 0; i < ArraySize(list); ++i) {
+            std::cout << "[realdata]  ";
+            for (const std::string& key : DictKeys(Item(list, i))) {
+                std::cout << " " << key << "=" << DictString(Item(list, i), key.c_str());
+            }
+            std::cout << "\n";
+        }
+        ASSERT_EQ(5u, ArraySize(list));
+        EXPECT_EQ((std::vector<std::string>{"+1 555 0199", "+1 555 0166", "", "+1 555 0142",
+                                            "+1 555 0100"}),
+                  Column(list, "address"));
+        plist_t last = Item(list, 4);
+        EXPECT_EQ("Alex Fixture", DictString(last, "name"));
+        EXPECT_EQ("2023-03-08 20:26:40", DictString(last, "date"));
+        EXPECT_EQ("Outgoing", DictString(last, "type"));
+        EXPECT_EQ("00:01:05", DictString(last, "duration"));
+        EXPECT_EQ("us", DictString(last, "country_code"));
+        EXPECT_EQ(format == ManifestFormat::kDb ? "com.apple.Telephony" : "",
+                  DictString(last, "network_code"));
     }
 }
 

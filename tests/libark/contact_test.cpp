@@ -4,12 +4,15 @@
 #include <plist/plist.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "analyzed_backup.h"
 #include "backup_builder.h"
 #include "contacts_fixture.h"
+#include "sqlite_file.h"
 #include "temp_dir.h"
 
 using namespace testsupport;
@@ -379,6 +382,172 @@ TEST(ContactTest, MissingTablesKeepWhatWasReadBefore) {
         }
         EXPECT_EQ(c.pairs > 0 ? "Ann" : "<null>", NameFor(backup, "123"));
     }
+}
+
+// Damaged address books never crash or hang; a broken file yields at most its persons.
+TEST(ContactTest, DamagedAddressBooks) {
+    AddressBookRows many;
+    for (int64_t i = 1; i <= 2000; ++i) {
+        many.persons.push_back(Person(i, "P" + std::to_string(i)));
+        many.multiValues.push_back(Value(i, i, StandardLabel("Mobile"), std::to_string(i)));
+    }
+    TempDir root;
+    const std::string valid = root.Path() + "valid.sqlitedb";
+    WriteAddressBook(valid, many);
+    const std::string bytes = ReadFile(valid);
+    const std::string huge(1 << 20, 'y');
+    struct Case {
+        const char* name;
+        std::string bytes;  // raw file when sql is null
+        const char* sql;
+        size_t minPersons, maxPersons;
+    } cases[] = {
+        {"empty file", "", nullptr, 0, 0},
+        {"garbage", std::string(8192, '\x3C'), nullptr, 0, 0},
+        {"header only", bytes.substr(0, 100), nullptr, 0, 0},
+        {"truncated", bytes.substr(0, bytes.size() / 2), nullptr, 0, many.persons.size()},
+        {"null everywhere", "",
+         "CREATE TABLE ABPerson (First, Middle, Last, Organization, Department, Note, Birthday, "
+         "JobTitle, Nickname, CreationDate);"
+         "INSERT INTO ABPerson VALUES (NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL);"
+         "CREATE TABLE ABMultiValue (UID, record_id, label, value);"
+         "INSERT INTO ABMultiValue VALUES (NULL,NULL,NULL,NULL);"
+         "INSERT INTO ABMultiValue VALUES (NULL,1,NULL,NULL);"
+         "CREATE TABLE ABMultiValueLabel (value);"
+         "CREATE TABLE ABMultiValueEntry (parent_id, key, value);"
+         "CREATE TABLE ABMultiValueEntryKey (value);"
+         "INSERT INTO ABMultiValueEntry VALUES (NULL,NULL,NULL);",
+         1, 1},
+        {"wrong types", "",
+         "CREATE TABLE ABPerson (First, Middle, Last, Organization, Department, Note, Birthday, "
+         "JobTitle, Nickname, CreationDate);"
+         "INSERT INTO ABPerson VALUES (x'00ff', 3.5, 7, x'', 1e300, -1, 2, 3, 4, 'soon');"
+         "INSERT INTO ABPerson VALUES ('a', 'b', 'c', 1, 2, 3, 4, 5, 6, 1e300);"
+         "INSERT INTO ABPerson VALUES ('d', NULL, NULL, 1, 2, 3, 4, 5, 6, -9e18);"
+         "CREATE TABLE ABMultiValue (UID, record_id, label, value);"
+         "INSERT INTO ABMultiValue VALUES ('x', '1', 'label', x'ff00');"
+         "INSERT INTO ABMultiValue VALUES (2, 2.0, 1, 12345);"
+         "CREATE TABLE ABMultiValueLabel (value);"
+         "INSERT INTO ABMultiValueLabel VALUES (x'5f24213c3e21245f');",
+         3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = root.Path() + "damaged.sqlitedb";
+        if (c.sql != nullptr) {
+            WriteSqlite(file, c.sql);
+        } else {
+            WriteFile(file, c.bytes);
+        }
+        BackupBuilder builder(root.Path(), std::string("d-") + c.name, ManifestFormat::kMbdb);
+        builder.AddFileFrom(kDomains[0], kAddressBookPath, file);
+        builder.Finish();
+        AnalyzedBackup backup(builder.Path());
+        PlistPtr list = backup.Content(kContentContacts);
+        ASSERT_NE(nullptr, list);
+        EXPECT_GE(ArraySize(list), c.minPersons);
+        EXPECT_LE(ArraySize(list), c.maxPersons);
+        for (uint32_t i = 0; i < ArraySize(list); ++i)
+            EXPECT_EQ(10u, DictKeys(Item(list, i)).size());
+        NameFor(backup, "12345");
+    }
+    {
+        SCOPED_TRACE("huge texts");
+        AddressBookRows book;
+        book.persons = {Person(1, huge, huge)};
+        book.persons[0].note = huge;
+        book.multiValues = {Value(1, 1, huge, huge + ";42")};
+        AnalyzedBackup backup(BackupWith(root, ManifestFormat::kDb, {book}));
+        PlistPtr list = backup.Content(kContentContacts);
+        ASSERT_EQ(1u, ArraySize(list));
+        EXPECT_EQ(huge, DictString(Item(list, 0), "note"));
+        EXPECT_EQ(huge + " " + huge, DictString(Item(list, 0), "name"));
+        EXPECT_EQ(huge + " " + huge, NameFor(backup, "42"));
+    }
+}
+
+// Real address books, wrapped in a synthetic backup. Prints what came back.
+std::string RealDataPath(const char* relative) {
+    return std::string(QUILLMARK_REALDATA_DIR) + "/" + relative;
+}
+
+bool Exists(const std::string& path) { return !ReadFile(path).empty(); }
+
+// A private copy with the -wal folded in, so rows that live only in the log are in the file.
+std::string FoldedCopy(const TempDir& dir, const std::string& source) {
+    const std::string copy = dir.Path() + "folded.sqlitedb";
+    WriteFile(copy, ReadFile(source));
+    if (Exists(source + "-wal")) WriteFile(copy + "-wal", ReadFile(source + "-wal"));
+    ExecOn(copy, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE;");
+    return copy;
+}
+
+void PrintContacts(const char* label, const PlistPtr& list) {
+    std::cout << "[realdata] " << label << ": " << ArraySize(list) << " persons\n";
+    for (uint32_t i = 0; i < ArraySize(list) && i < 3; ++i) {
+        std::cout << "[realdata]   id " << DictUInt(Item(list, i), "id") << " \""
+                  << DictString(Item(list, i), "name") << "\" created "
+                  << DictString(Item(list, i), "creationDate");
+        for (const auto& [label2, value] : Pairs(Item(list, i))) {
+            std::cout << " | " << label2 << "=" << value;
+        }
+        std::cout << "\n";
+    }
+}
+
+PlistPtr ReadRealBook(const TempDir& root, const std::string& file, const char* name,
+                      const char* phone, std::string* foundName) {
+    BackupBuilder builder(root.Path(), name, ManifestFormat::kDb);
+    builder.AddFileFrom(kDomains[0], kAddressBookPath, file);
+    builder.Finish();
+    AnalyzedBackup backup(builder.Path());
+    *foundName = NameFor(backup, phone);
+    return backup.Content(kContentContacts);
+}
+
+TEST(ContactRealDataTest, SmallAddressBookGeneratedFromARealSchema) {
+    const std::string source = RealDataPath("ios-backup-parser/contacts.1.AddressBook.sqlitedb");
+    if (!Exists(source)) GTEST_SKIP() << "real data folder absent: " << QUILLMARK_REALDATA_DIR;
+    ScopedTimeZone utc("UTC");
+    TempDir root;
+    std::string name;
+    PlistPtr list = ReadRealBook(root, source, "real", "+15550101", &name);
+    PrintContacts("ios-backup-parser/contacts.1.AddressBook.sqlitedb", list);
+    std::cout << "[realdata]   +15550101 -> " << name << "\n";
+    ASSERT_EQ(4u, ArraySize(list));
+    plist_t alex = Item(list, 0);
+    EXPECT_EQ("Alex Quinn Fixture", DictString(alex, "name"));
+    EXPECT_EQ("2023-03-08 20:26:40", DictString(alex, "creationDate"));
+    const auto pairs = Pairs(alex);
+    EXPECT_NE(pairs.end(), std::find(pairs.begin(), pairs.end(),
+                                     std::make_pair(std::string("Home"),
+                                                    std::string("street:1 Synthetic Way"))));
+    EXPECT_EQ("Alex Quinn Fixture", name);
+    EXPECT_EQ("", DictString(Item(list, 2), "name"));
+}
+
+TEST(ContactRealDataTest, Ios15AddressBookInWalMode) {
+    const std::string source = RealDataPath("ileapp-addressbook-ios15/AddressBook.sqlitedb");
+    if (!Exists(source)) GTEST_SKIP() << "real data folder absent: " << QUILLMARK_REALDATA_DIR;
+    ScopedTimeZone utc("UTC");
+    TempDir root;
+    std::string asIsName, foldedName;
+    // As a backup holds it: the reader opens it immutable and does not see the -wal file.
+    PlistPtr asIs = ReadRealBook(root, source, "as-is", "9198887386", &asIsName);
+    PlistPtr folded =
+        ReadRealBook(root, FoldedCopy(root, source), "folded", "9198887386", &foldedName);
+    PrintContacts("ileapp-addressbook-ios15/AddressBook.sqlitedb (file alone)", asIs);
+    PrintContacts("ileapp-addressbook-ios15/AddressBook.sqlitedb (-wal folded in)", folded);
+    std::cout << "[realdata]   9198887386 -> " << foldedName << "\n";
+    ASSERT_EQ(9u, ArraySize(folded));
+    EXPECT_EQ(ArraySize(folded), ArraySize(asIs));
+    EXPECT_EQ("This Is DFIR Two", DictString(Item(folded, 0), "name"));
+    EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
+                  {"Mobile", "(919) 888-7386"}, {"Home", "thisisdfirtwo@gmail.com"}}),
+              Pairs(Item(folded, 0)));
+    // Persons 1 and 9 share the number: the lower record id names it.
+    EXPECT_EQ("This Is DFIR Two", foldedName);
+    EXPECT_EQ(foldedName, asIsName);
 }
 
 }  // namespace
