@@ -1,3 +1,130 @@
 #include "history.h"
 
-plist_t History::FindContent(void*, int) { return nullptr; }
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "date_text.h"
+#include "kind_support.h"
+#include "plist_util.h"
+
+namespace {
+
+const char kHistoryDbSql[] =
+    "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,history_items hi "
+    "where hv.history_item = hi.id";
+const char kBookmarkSql[] = "select title,url,last_modified from bookmarks";
+
+// Seconds since 2001 in 32 bits, fraction dropped; a null column stands for "now".
+std::string DateOrNow(const SqliteRow& row, int column) {
+    if (row.IsNull(column)) return TakeText(GetCurrentDate());
+    const int64_t seconds = std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX);
+    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
+}
+
+// History.plist keeps the visit time as a decimal text of seconds since 2001.
+std::string PlistDateText(plist_t node) {
+    if (plist_get_node_type(node) != PLIST_STRING) return std::string();
+    char* text = nullptr;
+    plist_get_string_val(node, &text);
+    double seconds = text != nullptr ? std::strtod(text, nullptr) : 0.0;
+    plist_std_free(text);
+    if (std::isnan(seconds)) seconds = 0.0;
+    seconds = std::clamp<double>(std::trunc(seconds), INT32_MIN, INT32_MAX);
+    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
+}
+
+void AppendPlistEntry(plist_t entry, plist_t array) {
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(entry, &iter);
+    PlistDictBuilder dict;
+    bool first = true;
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(entry, iter, &key, &value);
+        if (key == nullptr) break;
+        // The address is stored first, under an empty key.
+        if (first) {
+            dict.Node("url", plist_copy(value)).String("type", "history");
+            first = false;
+        } else if (std::strcmp(key, "title") == 0 || std::strcmp(key, "visitCount") == 0) {
+            dict.Node(key, plist_copy(value));
+        } else if (std::strcmp(key, "lastVisitedDate") == 0) {
+            const std::string date = PlistDateText(value);
+            if (!date.empty()) dict.String(key, date);
+        }
+        std::free(key);
+    }
+    std::free(iter);
+    if (!first) dict.AppendTo(array);
+}
+
+}  // namespace
+
+plist_t History::FindContent(void* device, int) {
+    plist_t array = plist_new_array();
+    const auto* backup = static_cast<const BackupDevice*>(device);
+    for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetSafariHistoryKey,
+                                                &ManifestDb::GetSafariHistoryPlistKey)) {
+        AddHistoryList(path, array);
+    }
+    for (const std::string& path :
+         KeyFilePaths(backup, nullptr, &ManifestDb::GetSafariHistoryDbKey)) {
+        AddHistoryDb(path, array);
+    }
+    for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetSafariBookmarkKey,
+                                                &ManifestDb::GetSafariBookmarkKey)) {
+        AddBookmarkList(path, array);
+    }
+    return array;
+}
+
+void History::AddHistoryList(const std::string& path, plist_t array) {
+    plist_t root = ReadPlist(path.c_str());
+    if (root == nullptr) return;
+    plist_t dates = plist_get_node_type(root) == PLIST_DICT
+                        ? plist_dict_get_item(root, "WebHistoryDates")
+                        : nullptr;
+    if (dates != nullptr && plist_get_node_type(dates) == PLIST_ARRAY) {
+        const uint32_t count = plist_array_get_size(dates);
+        for (uint32_t i = 0; i < count; ++i) {
+            plist_t entry = plist_array_get_item(dates, i);
+            if (plist_get_node_type(entry) == PLIST_DICT) AppendPlistEntry(entry, array);
+        }
+    }
+    plist_free(root);
+}
+
+void History::AddHistoryDb(const std::string& path, plist_t array) {
+    enum { kTitle, kUrl, kVisitTime, kVisitCount };
+    QueryDatabase(path, {kHistoryDbSql}, [array](const SqliteRow& row) {
+        PlistDictBuilder()
+            .String("url", ColumnText(row, kUrl))
+            .String("type", "history")
+            .String("title", ColumnText(row, kTitle))
+            .String("lastVisitedDate", DateOrNow(row, kVisitTime))
+            .UInt("visitCount", static_cast<uint64_t>(std::max<int64_t>(row.Int64(kVisitCount), 0)))
+            .AppendTo(array);
+        return true;
+    });
+}
+
+void History::AddBookmarkList(const std::string& path, plist_t array) {
+    enum { kTitle, kUrl, kLastModified };
+    QueryDatabase(path, {kBookmarkSql}, [array](const SqliteRow& row) {
+        const std::string url = ColumnText(row, kUrl);
+        // Folders have no address; some rows hold the text NULL instead.
+        if (url.empty() || url == "NULL") return true;
+        PlistDictBuilder()
+            .String("url", url)
+            .String("type", "bookmark")
+            .String("title", ColumnText(row, kTitle))
+            .String("lastVisitedDate", DateOrNow(row, kLastModified))
+            .UInt("visitCount", 1)
+            .AppendTo(array);
+        return true;
+    });
+}

@@ -1,3 +1,79 @@
 #include "note.h"
 
-plist_t Note::FindContent(void*, int) { return nullptr; }
+#include <algorithm>
+#include <climits>
+
+#include "date_text.h"
+#include "kind_support.h"
+#include "note_body.h"
+
+namespace {
+
+const char kNoteSql[] =
+    "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner join "
+    "ZNOTEBODY b on t.zbody = b.Z_PK";
+const char kNoteStoreSql[] =
+    "SELECT a.ZCREATIONDATE, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA FROM ZICCLOUDSYNCINGOBJECT "
+    "AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY a.ZMODIFICATIONDATE1 desc";
+// Stores that keep a note's creation date only in ZCREATIONDATE3 lack the column above.
+const char kNoteStoreWithoutCreationDateSql[] =
+    "SELECT a.ZCREATIONDATE3, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA FROM "
+    "ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
+    "a.ZMODIFICATIONDATE1 desc";
+
+enum Column { kCreated, kModified, kTitle, kBody };
+
+// Dates count seconds since 2001 in 32 bits; REAL columns drop their fraction.
+std::string DateText(const SqliteRow& row, int column) {
+    if (row.IsNull(column)) return std::string();
+    const int64_t seconds = std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX);
+    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
+}
+
+void AppendNote(const SqliteRow& row, const std::string& body, plist_t array) {
+    PlistDictBuilder()
+        .String("create_date", DateText(row, kCreated))
+        .String("modify_date", DateText(row, kModified))
+        .String("title", ColumnText(row, kTitle))
+        .String("body", body)
+        .AppendTo(array);
+}
+
+}  // namespace
+
+plist_t Note::FindContent(void* device, int) {
+    plist_t array = plist_new_array();
+    const auto* backup = static_cast<const BackupDevice*>(device);
+    for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetNoteKey, &ManifestDb::GetNoteKey)) {
+        AddNoteList(path, array);
+    }
+    for (const std::string& path :
+         KeyFilePaths(backup, &Mbdb::GetNoteStoreKey, &ManifestDb::GetNoteStoreKey)) {
+        AddNoteStoreList(path, array);
+    }
+    return array;
+}
+
+void Note::AddNoteList(const std::string& path, plist_t array) {
+    QueryDatabase(path, {kNoteSql}, [array](const SqliteRow& row) {
+        AppendNote(row, ColumnText(row, kBody), array);
+        return true;
+    });
+}
+
+void Note::AddNoteStoreList(const std::string& path, plist_t array) {
+    bool anyRow = false;
+    const auto onRow = [array, &anyRow](const SqliteRow& row) {
+        anyRow = true;
+        int size = 0;
+        const unsigned char* data = row.Blob(kBody, &size);
+        std::string body;
+        // Folders, accounts and attachments have no data; locked notes hold ciphertext.
+        if (DecodeNoteBody(data, static_cast<size_t>(std::max(size, 0)), &body)) {
+            AppendNote(row, body, array);
+        }
+        return true;
+    };
+    if (QueryDatabase(path, {kNoteStoreSql}, onRow) || anyRow) return;
+    QueryDatabase(path, {kNoteStoreWithoutCreationDateSql}, onRow);
+}

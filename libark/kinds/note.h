@@ -1,12 +1,21 @@
 #ifndef LIBARK_KINDS_NOTE_H
 #define LIBARK_KINDS_NOTE_H
 
+#include <string>
+
 #include "kind.h"
 
-// Placeholder until its reader lands; answers nothing.
+// Notes from the older notes.sqlite (plain-text bodies) and from the newer NoteStore.sqlite
+// (gzip'd protobuf bodies). Reads its databases at every call; keeps nothing.
 class Note : public Kind {
 public:
+    // An array of note dictionaries, never null: older notes first, then the note store's,
+    // most recently modified first.
     plist_t FindContent(void* device, int selector) override;
+
+private:
+    static void AddNoteList(const std::string& path, plist_t array);
+    static void AddNoteStoreList(const std::string& path, plist_t array);
 };
 
 #endif

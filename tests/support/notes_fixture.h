@@ -23,9 +23,9 @@ struct NoteStoreRow {
     std::optional<double> created;   // seconds since 2001
     std::optional<double> modified;  // seconds since 2001
     std::optional<std::string> title;
-    bool hasNoteData = true;          // false for folders and accounts (ZNOTEDATA null)
     std::optional<std::string> data;  // ZDATA bytes, e.g. GzipNoteBody(text)
     bool locked = false;
+    bool hasNoteData = true;  // false for folders and accounts (ZNOTEDATA null)
 };
 
 // Where the store keeps a note's creation date: ZCREATIONDATE, or only ZCREATIONDATE3 (stores
