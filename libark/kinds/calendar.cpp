@@ -23,8 +23,19 @@ const char* const kStatementB =
 const char* const kReminderCalendars[] = {"Birthdays", "Facebook Birthdays",
                                           "DEFAULT_TASK_CALENDAR_NAME", "Reminders"};
 
-enum Column { kCalendarTitle, kTitle, kLocation, kDescription, kUrl, kStart, kEnd, kTimeZone,
-              kAllDay, kStatus, kColumnCount };
+enum Column {
+    kCalendarTitle,
+    kTitle,
+    kLocation,
+    kDescription,
+    kUrl,
+    kStart,
+    kEnd,
+    kTimeZone,
+    kAllDay,
+    kStatus,
+    kColumnCount
+};
 
 int32_t ItemType(const char* calendarTitle) {
     if (calendarTitle == nullptr || *calendarTitle == '\0') return 1;

@@ -1,3 +1,109 @@
 #include "recording.h"
 
-plist_t Recording::FindContent(void*, int) { return nullptr; }
+#include <algorithm>
+
+#include "date_text.h"
+#include "kind_support.h"
+
+namespace {
+
+const char* const kRecordingStatement = "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING";
+
+enum Column { kDate, kDuration, kPath, kLabel, kColumnCount };
+
+// Stored paths begin with the home folder "/var/mobile/", which the manifest leaves out.
+constexpr size_t kHomePrefixLength = 12;
+
+// Core Data keeps both as REAL seconds; the fraction is dropped.
+int32_t Seconds(const SqliteRow& row, int column, int64_t lowest) {
+    return static_cast<int32_t>(std::clamp<int64_t>(row.Int64(column), lowest, INT32_MAX));
+}
+
+// The first manifest record whose path contains the name supplies the file, empty or not.
+BackedUpFile FirstFileContaining(const BackupDevice* device, const std::string& name) {
+    BackedUpFile found;
+    ForEachFileContaining(device, name, [&found](const BackedUpFile& file) {
+        found = file;
+        return false;
+    });
+    return found;
+}
+
+BackedUpFile AudioFileOf(const BackupDevice* device, const VoiceMemos& memo) {
+    if (MbdbOf(device) != nullptr) return FirstFileContaining(device, memo.name);
+    if (ManifestDbOf(device) == nullptr || memo.relativePath.size() <= kHomePrefixLength) {
+        return BackedUpFile();
+    }
+    return FindFileByPath(device, memo.relativePath.substr(kHomePrefixLength));
+}
+
+}  // namespace
+
+Recording::~Recording() {
+    for (VoiceMemos* memo : memos_) delete memo;
+}
+
+plist_t Recording::FindContent(void* device, int) {
+    if (memos_.empty()) {
+        const auto* backup = static_cast<const BackupDevice*>(device);
+        for (const std::string& path :
+             KeyFilePaths(backup, &Mbdb::GetRecordingKey, &ManifestDb::GetRecordingKey)) {
+            AddRecordingList(path);
+        }
+        ResolveFiles(backup);
+    }
+    return ConvertToPlist();
+}
+
+void Recording::AddRecordingList(const std::string& path) {
+    QueryDatabase(path, {kRecordingStatement},
+                  [this](const SqliteRow& row) { return RecordingCallback(row); });
+}
+
+bool Recording::RecordingCallback(const SqliteRow& row) {
+    if (row.ColumnCount() < kColumnCount) return true;
+    const std::string stored = ColumnText(row, kPath);
+    const size_t slash = stored.rfind('/');
+    if (slash == std::string::npos || slash + 1 == stored.size()) return true;
+    auto* memo = new VoiceMemos;
+    memo->date = TakeText(Convert2001GMTtoDate(Seconds(row, kDate, INT32_MIN)));
+    memo->duration =
+        TakeText(ConvertSecondsToTime(static_cast<uint32_t>(Seconds(row, kDuration, 0))));
+    memo->title = ColumnText(row, kLabel);
+    memo->relativePath = stored;
+    memo->name = stored.substr(slash + 1);
+    memos_.push_back(memo);
+    return true;
+}
+
+void Recording::ResolveFiles(const BackupDevice* device) {
+    std::vector<VoiceMemos*> kept;
+    for (VoiceMemos* memo : memos_) {
+        const BackedUpFile file = AudioFileOf(device, *memo);
+        if (file.path.empty() || file.size == 0) {
+            delete memo;
+            continue;
+        }
+        memo->path = file.path;
+        memo->size = file.size;
+        kept.push_back(memo);
+    }
+    memos_.swap(kept);
+}
+
+plist_t Recording::ConvertToPlist() const {
+    if (memos_.empty()) return nullptr;
+    plist_t array = plist_new_array();
+    PlistDictBuilder dict;
+    for (const VoiceMemos* memo : memos_) {
+        if (!VoCheckAlive(memo)) continue;
+        dict.String("date", memo->date)
+            .String("title", memo->title)
+            .String("duration", memo->duration)
+            .String("name", memo->name)
+            .String("path", memo->path)
+            .UInt("size", memo->size)
+            .AppendTo(array);
+    }
+    return array;
+}

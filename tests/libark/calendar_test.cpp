@@ -40,7 +40,8 @@ std::string CalendarBytes(const TempDir& root, const std::vector<CalendarRow>& r
 
 std::vector<std::string> Titles(const PlistPtr& array) {
     std::vector<std::string> titles;
-    for (uint32_t i = 0; i < ArraySize(array); ++i) titles.push_back(DictString(Item(array, i), "title"));
+    for (uint32_t i = 0; i < ArraySize(array); ++i)
+        titles.push_back(DictString(Item(array, i), "title"));
     return titles;
 }
 
@@ -84,18 +85,18 @@ TEST(CalendarTest, SplitsEventsFromRemindersInBothLayoutsAndManifests) {
             TempDir root;
             AnalyzedBackup backup(CalendarBackup(root, format, CalendarBytes(root, rows, layout)));
             const PlistPtr events = backup.Content(kContentCalendar);
-            EXPECT_EQ((std::vector<std::string>{"Team sync", "Lower-case calendar",
-                                                "Untitled calendar"}),
-                      Titles(events));
+            EXPECT_EQ(
+                (std::vector<std::string>{"Team sync", "Lower-case calendar", "Untitled calendar"}),
+                Titles(events));
             const PlistPtr reminders = backup.Content(kContentReminders);
             EXPECT_EQ((std::vector<std::string>{"Ann", "Buy milk", "Bob", "Call back"}),
                       Titles(reminders));
             ASSERT_EQ(3u, ArraySize(events));
             plist_t first = Item(events, 0);
-            EXPECT_EQ((std::vector<std::string>{"title", "type", "location", "description", "url",
-                                                "start_date", "end_date", "area", "all_day",
-                                                "status"}),
-                      DictKeys(first));
+            EXPECT_EQ(
+                (std::vector<std::string>{"title", "type", "location", "description", "url",
+                                          "start_date", "end_date", "area", "all_day", "status"}),
+                DictKeys(first));
             EXPECT_EQ(1, DictUInt(first, "type"));
             EXPECT_EQ("HQ", DictString(first, "location"));
             EXPECT_EQ("Quarterly planning", DictString(first, "description"));
@@ -118,8 +119,10 @@ TEST(CalendarTest, FlagsAndMissingDates) {
         const char* allDay;
         const char* status;
     };
-    const Case cases[] = {{1, "YES", "Completed"}, {2, "YES", "Completed"},
-                          {0, "NO", "Uncompleted"}, {std::nullopt, "NO", "Uncompleted"}};
+    const Case cases[] = {{1, "YES", "Completed"},
+                          {2, "YES", "Completed"},
+                          {0, "NO", "Uncompleted"},
+                          {std::nullopt, "NO", "Uncompleted"}};
     std::vector<CalendarRow> rows;
     for (const Case& c : cases) {
         CalendarRow row = Entry("Home", "flagged");
@@ -158,7 +161,8 @@ TEST(CalendarTest, NullWithoutItemsAndEmptyArrayForTheOtherHalf) {
     EXPECT_EQ(nullptr, noDatabase.Content(kContentReminders));
 
     TempDir emptyRoot;
-    AnalyzedBackup noRows(CalendarBackup(emptyRoot, ManifestFormat::kMbdb, CalendarBytes(emptyRoot, {})));
+    AnalyzedBackup noRows(
+        CalendarBackup(emptyRoot, ManifestFormat::kMbdb, CalendarBytes(emptyRoot, {})));
     EXPECT_EQ(nullptr, noRows.Content(kContentCalendar));
     EXPECT_EQ(nullptr, noRows.Content(kContentReminders));
 
@@ -175,7 +179,8 @@ TEST(CalendarTest, NullWithoutItemsAndEmptyArrayForTheOtherHalf) {
 TEST(CalendarTest, BothTypesShareOneReadingAndAnEmptyReadingIsRepeated) {
     TempDir root;
     std::string dbPath;
-    AnalyzedBackup backup(CalendarBackup(root, ManifestFormat::kDb, CalendarBytes(root, {}), &dbPath));
+    AnalyzedBackup backup(
+        CalendarBackup(root, ManifestFormat::kDb, CalendarBytes(root, {}), &dbPath));
     EXPECT_EQ(nullptr, backup.Content(kContentCalendar));
 
     WriteCalendarDb(dbPath, {Entry("Work", "Standup"), Entry("Birthdays", "Ann")});
@@ -188,7 +193,8 @@ TEST(CalendarTest, BothTypesShareOneReadingAndAnEmptyReadingIsRepeated) {
 TEST(CalendarTest, DamagedDatabasesNeverBreakTheReader) {
     ScopedTimeZone utc("UTC");
     TempDir scratch;
-    const std::string valid = CalendarBytes(scratch, std::vector<CalendarRow>(200, Entry("Work", "x")));
+    const std::string valid =
+        CalendarBytes(scratch, std::vector<CalendarRow>(200, Entry("Work", "x")));
     const std::string schema = CalendarSchema(CalendarLayout::kCalendarItem);
     const std::string hugeTitle(4 << 20, 'h');
     struct Case {
@@ -212,8 +218,8 @@ TEST(CalendarTest, DamagedDatabasesNeverBreakTheReader) {
          schema + "INSERT INTO CalendarItem (summary, start_date, end_date, all_day, status) "
                   "VALUES (x'00ff', 'not-a-date', 1e300, 'yes', 'done');",
          false, 1, "2001-01-01 00:00:00"},
-        {"null in every column", schema + "INSERT INTO CalendarItem (ROWID) VALUES (1);", false,
-         1, nullptr},
+        {"null in every column", schema + "INSERT INTO CalendarItem (ROWID) VALUES (1);", false, 1,
+         nullptr},
         {"huge text",
          schema + "INSERT INTO CalendarItem (summary, start_date) VALUES ('" + hugeTitle +
              "', -5);",

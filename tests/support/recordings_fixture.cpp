@@ -1,0 +1,33 @@
+#include "recordings_fixture.h"
+
+#include "row_inserter.h"
+#include "sqlite_file.h"
+
+namespace testsupport {
+
+const char* RecordingsSchema() {
+    return "CREATE TABLE ZRECORDING (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,"
+           " ZFLAGS INTEGER, ZDATE TIMESTAMP, ZDURATION FLOAT, ZCUSTOMLABEL VARCHAR,"
+           " ZPATH VARCHAR, ZUNIQUEID VARCHAR);"
+           "CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR,"
+           " Z_SUPER INTEGER, Z_MAX INTEGER);"
+           "CREATE TABLE Z_METADATA (Z_VERSION INTEGER PRIMARY KEY, Z_UUID VARCHAR(255),"
+           " Z_PLIST BLOB);";
+}
+
+void WriteRecordingsDb(const std::string& path, const std::vector<RecordingRow>& rows) {
+    SqliteFile db(path);
+    db.Exec(RecordingsSchema());
+    db.Exec("BEGIN");
+    RowInserter insert(db.Handle(),
+                       "INSERT INTO ZRECORDING (Z_ENT, Z_OPT, ZFLAGS, ZDATE, ZDURATION,"
+                       " ZCUSTOMLABEL, ZPATH) VALUES (1, 1, 0, ?, ?, ?, ?)");
+    for (const RecordingRow& row : rows) {
+        insert.Real(row.date).Real(row.duration).Text(row.label).Text(row.path).Insert();
+    }
+    db.Exec("INSERT INTO Z_PRIMARYKEY VALUES (1, 'Recording', 0, " + std::to_string(rows.size()) +
+            ")");
+    db.Exec("COMMIT");
+}
+
+}  // namespace testsupport
