@@ -20,13 +20,6 @@ Reader* ReaderOf(const BackupDevice* device, int type) {
     return static_cast<Reader*>(base);
 }
 
-BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key) {
-    BackedUpFile file;
-    file.path = HashedFilePath(device->backupPath, key, device->manifestType);
-    file.size = VOGetFileSize(file.path.c_str());
-    return file;
-}
-
 // Both readers hold records with a relative path and a file key under different names.
 const std::string& RelativePathOf(const Mbdb::MBFileRecord* record) { return record->path; }
 const std::string& RelativePathOf(const ManifestDb::DBFileRecord* record) {
@@ -52,6 +45,13 @@ void WalkContaining(Reader* reader, const BackupDevice* device, const std::strin
 }
 
 }  // namespace
+
+BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key) {
+    BackedUpFile file;
+    file.path = HashedFilePath(device->backupPath, key, device->manifestType);
+    file.size = VOGetFileSize(file.path.c_str());
+    return file;
+}
 
 Mbdb* MbdbOf(const BackupDevice* device) { return ReaderOf<Mbdb>(device, kMbdbType); }
 

@@ -42,6 +42,9 @@ struct BackedUpFile {
     uint64_t size = 0;
 };
 
+// The backed-up file of a manifest record's file key.
+BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key);
+
 // The file the manifest records exactly under relativePath (the last such record).
 BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relativePath);
 

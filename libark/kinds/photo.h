@@ -1,12 +1,44 @@
 #ifndef LIBARK_KINDS_PHOTO_H
 #define LIBARK_KINDS_PHOTO_H
 
-#include "kind.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// Placeholder until its reader lands; answers nothing.
+#include "kind.h"
+#include "sqlite_db.h"
+
+struct BackupDevice;
+
+// One picture of the photo library and its backed-up file.
+class GenericAsset : public VoBase {
+public:
+    std::string fileName;
+    std::string relativePath;
+    std::string path;  // empty until resolved
+    uint64_t size = 0;
+    int32_t type = 0;  // 1: camera roll (folder under DCIM), 0: other pictures
+};
+
+// Camera roll (selector 1) and other pictures (selector 0), read once for both.
 class Photo : public Kind {
 public:
+    Photo() = default;
+    ~Photo() override;
+    Photo(const Photo&) = delete;
+    Photo& operator=(const Photo&) = delete;
+
     plist_t FindContent(void* device, int selector) override;
+
+    void AddPhotoList(const std::string& path);
+    // Null when no picture is held; otherwise the pictures whose type equals selector.
+    plist_t ConvertToPlist(int selector) const;
+
+private:
+    bool GenericAssetCallback(const SqliteRow& row);
+    void ResolveFiles(const BackupDevice* device);
+
+    std::vector<GenericAsset*> assets_;
 };
 
 #endif

@@ -1,0 +1,44 @@
+#ifndef LIBARK_KINDS_PATH_FRAGMENT_INDEX_H
+#define LIBARK_KINDS_PATH_FRAGMENT_INDEX_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kind_support.h"
+
+// ForEachFileContaining for many fragments against one large manifest: the same records in the
+// same (manifest) order, without comparing every fragment with every record.
+//
+// A fragment holding "/" ends in a tail without "/", and wherever the fragment occurs in a
+// path, that tail starts just after a "/". So only records with a path component that begins
+// with the tail's first kPrefix bytes can contain the fragment; those are indexed, built on
+// first use, and confirmed by a full substring test. Shorter tails walk every record.
+class PathFragmentIndex {
+public:
+    explicit PathFragmentIndex(const BackupDevice* device) : device_(device) {}
+
+    void ForEachFileContaining(const std::string& fragment,
+                               const std::function<bool(const BackedUpFile&)>& visit);
+
+private:
+    static constexpr size_t kPrefix = sizeof(uint64_t);
+
+    struct Record {
+        const std::string* relativePath;
+        const std::string* fileKey;
+    };
+
+    void Build();
+    void AddComponents(const std::string& relativePath, uint32_t record);
+
+    const BackupDevice* device_;
+    bool built_ = false;
+    std::vector<Record> records_;
+    // (first kPrefix bytes of a component, record number), sorted.
+    std::vector<std::pair<uint64_t, uint32_t>> starts_;
+};
+
+#endif
