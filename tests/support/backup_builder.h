@@ -54,6 +54,9 @@ public:
     // On-disk place of a key in this backup.
     std::string FilePathOfKey(const std::string& key) const;
 
+    // Entries added so far.
+    size_t RowCount() const { return mbdbEntries_.size() + dbRows_.size(); }
+
     // Writes the manifest (Manifest.mbdb or Manifest.db) with every entry added so far.
     void Finish();
 

@@ -1,0 +1,172 @@
+// Writes one large Manifest.db backup for the benchmarks: 300,000 manifest rows, 200,000
+// messages in 3,000 conversations, 10,000 contacts with 3 numbers each, 50,000 calls, 30,000
+// photos with files, 2,000 notes and 20,000 Safari visits.
+//   make_large_backup OUTPUT_ROOT
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backup_builder.h"
+#include "call_history_fixture.h"
+#include "contacts_fixture.h"
+#include "notes_fixture.h"
+#include "photos_fixture.h"
+#include "safari_fixture.h"
+#include "sms_fixture.h"
+#include "temp_dir.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int kManifestRows = 300000;
+constexpr int kConversations = 3000;
+constexpr int kMessages = 200000;
+constexpr int kContacts = 10000;
+constexpr int kCalls = 50000;
+constexpr int kPhotos = 30000;
+constexpr int kNotes = 2000;
+constexpr int kVisits = 20000;
+constexpr double kNow = 732099600;  // 2024-03-14 in seconds since 2001
+
+std::string Number(int person, int slot) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "+1%03d555%04d", 200 + slot * 100 + person / 10000,
+                  person % 10000);
+    return text;
+}
+
+AddressBookRows Contacts() {
+    AddressBookRows rows;
+    int64_t uid = 1;
+    for (int i = 0; i < kContacts; ++i) {
+        AbPersonRow person;
+        person.rowid = i + 1;
+        person.first = "First" + std::to_string(i);
+        person.last = "Last" + std::to_string(i);
+        person.creationDate = static_cast<int64_t>(kNow) - i * 60;
+        rows.persons.push_back(person);
+        const char* labels[] = {"Mobile", "Home", "Work"};
+        for (int slot = 0; slot < 3; ++slot) {
+            rows.multiValues.push_back(
+                {uid++, i + 1, kAbPhone, StandardLabel(labels[slot]), Number(i, slot)});
+        }
+    }
+    return rows;
+}
+
+SmsDbRows Messages() {
+    SmsDbRows rows;
+    rows.messages.reserve(kMessages);
+    for (int i = 0; i < kMessages; ++i) {
+        SmsMessageRow message;
+        // Conversations with people of the address book and with unknown numbers alike.
+        message.handle = Number((i % kConversations) * 7, 0);
+        if (i % kConversations % 3 == 0) message.handle = "+44207946" + std::to_string(i % kConversations);
+        message.text = "Message number " + std::to_string(i) + " with a little text in it";
+        message.isFromMe = i % 2 == 0;
+        message.date = (static_cast<int64_t>(kNow) - kMessages + i) * 1000000000LL;
+        rows.messages.push_back(std::move(message));
+    }
+    return rows;
+}
+
+std::vector<CallRecordRow> Calls() {
+    std::vector<CallRecordRow> rows(kCalls);
+    for (int i = 0; i < kCalls; ++i) {
+        rows[i].address = Number(i % kContacts, i % 3);
+        rows[i].date = kNow - i * 600.0;
+        rows[i].originated = i % 2;
+        rows[i].duration = i % 900;
+        rows[i].isoCountryCode = "us";
+        rows[i].serviceProvider = "com.apple.Telephony";
+        rows[i].location = "California";
+    }
+    return rows;
+}
+
+std::vector<NoteStoreRow> Notes() {
+    std::vector<NoteStoreRow> rows(kNotes);
+    for (int i = 0; i < kNotes; ++i) {
+        rows[i].created = kNow - i * 3600.0;
+        rows[i].modified = kNow - i * 1800.0;
+        rows[i].title = "Note " + std::to_string(i);
+        std::string text = rows[i].title.value() + "\n";
+        for (int line = 0; line < 20; ++line) text += "A line of the note's body text.\n";
+        rows[i].data = GzipNoteBody(text);
+    }
+    return rows;
+}
+
+void AddSafari(BackupBuilder& backup, const TempDir& scratch) {
+    std::vector<HistoryItemRow> items;
+    std::vector<HistoryVisitRow> visits;
+    for (int i = 0; i < kVisits / 4; ++i) {
+        items.push_back({i + 1, "https://site" + std::to_string(i) + ".example.com/page", 4});
+    }
+    for (int i = 0; i < kVisits; ++i) {
+        visits.push_back({i % (kVisits / 4) + 1, kNow - i * 90.0, "Page " + std::to_string(i)});
+    }
+    WriteHistoryDb(scratch.Path() + "History.db", items, visits);
+    backup.AddFileFrom("AppDomain-com.apple.mobilesafari", "Library/Safari/History.db",
+                       scratch.Path() + "History.db");
+}
+
+void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
+    std::vector<PhotoRow> rows;
+    rows.reserve(kPhotos);
+    for (int i = 0; i < kPhotos; ++i) {
+        const bool cameraRoll = i % 10 != 0;
+        const std::string folder = cameraRoll ? "DCIM/1" + std::to_string(i / 1000) + "APPLE"
+                                              : "PhotoData/Sync/100SYNCD";
+        const std::string name = "IMG_" + std::to_string(10000 + i) + ".JPG";
+        rows.push_back({folder, name});
+        backup.AddFile("CameraRollDomain", "Media/" + folder + "/" + name, "jpeg bytes");
+    }
+    WritePhotosDb(scratch.Path() + "Photos.sqlite", rows);
+    backup.AddFileFrom("CameraRollDomain", "Media/PhotoData/Photos.sqlite",
+                       scratch.Path() + "Photos.sqlite");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_ROOT\n", argv[0]);
+        return 2;
+    }
+    std::string root = argv[1];
+    if (root.back() != '/') root += '/';
+    const auto start = std::chrono::steady_clock::now();
+    TempDir scratch;
+    BackupBuilder backup(root, "large", ManifestFormat::kDb);
+    PlistDict info;
+    info.String("Device Name", "Benchmark iPhone").String("Product Type", "iPhone15,2");
+    backup.WriteInfoPlist(info);
+
+    WriteAddressBook(scratch.Path() + "ab.sqlitedb", Contacts());
+    backup.AddFileFrom("HomeDomain", "Library/AddressBook/AddressBook.sqlitedb",
+                       scratch.Path() + "ab.sqlitedb");
+    WriteSmsDb(scratch.Path() + "sms.db", Messages());
+    backup.AddFileFrom("HomeDomain", "Library/SMS/sms.db", scratch.Path() + "sms.db");
+    WriteCallHistoryStore(scratch.Path() + "calls", Calls(), CallStoreColumns::kWithProvider);
+    backup.AddFileFrom("HomeDomain", "Library/CallHistoryDB/CallHistory.storedata",
+                       scratch.Path() + "calls");
+    WriteNoteStoreDb(scratch.Path() + "notes", Notes());
+    backup.AddFileFrom("AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite",
+                       scratch.Path() + "notes");
+    AddSafari(backup, scratch);
+    AddPhotos(backup, scratch);
+    // The rest of a device: small files of apps and settings.
+    for (int i = 0; backup.RowCount() < kManifestRows; ++i) {
+        backup.AddFile("AppDomain-com.example.app" + std::to_string(i % 200),
+                       "Library/Caches/file" + std::to_string(i), "x");
+    }
+    backup.Finish();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("Wrote %s (%d manifest rows) in %.1f s\n", backup.Path().c_str(), kManifestRows,
+                seconds);
+    return 0;
+}
