@@ -49,7 +49,8 @@ private:
     static bool MessageCallback(ChatMap* map, const SqliteRow& row);
     static bool MadridMessageCallback(ChatMap* map, const SqliteRow& row);
     void NameChats(void* device, const ChatMap& map);
-    static void ConvertToPlist(const ChatMap& map, plist_t array);
+    // Releases the messages it converts.
+    static void ConvertToPlist(ChatMap* map, plist_t array);
     void FreeMaps();
 
     std::vector<ChatMap*> maps_;  // one per database of the last request
