@@ -1,6 +1,5 @@
 #include "call_history.h"
 
-#include <climits>
 #include <cstdint>
 
 #include "contact.h"
@@ -20,12 +19,6 @@ const char* const kCallRecordIos10Sql =
 
 // Old flags values: 4 incoming, 5 outgoing; anything else was shown as outgoing too.
 constexpr int64_t kFlagsIncoming = 4;
-
-int32_t ClampToInt32(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 // Durations are non-negative; a negative or oversized value must not wrap into a huge one.
 std::string DurationText(int64_t seconds) {
@@ -98,7 +91,7 @@ bool CallHistory::CallCallback(const SqliteRow& row) {
     auto* call = new Call;
     call->name = ColumnText(row, 0);
     call->address = ColumnText(row, 1);
-    call->date = TakeText(Convert1900GMTDate(ClampToInt32(row.Int64(2))));
+    call->date = TakeText(Convert1900GMTDate(ColumnInt32(row, 2)));
     call->type = row.Int64(3) == kFlagsIncoming ? "Incoming" : "Outgoing";
     call->duration = DurationText(row.Int64(4));
     call->countryCode = ColumnText(row, 5);
@@ -112,7 +105,7 @@ bool CallHistory::CallRecordCallback(const SqliteRow& row) {
     auto* call = new Call;
     call->name = ColumnText(row, 0);
     call->address = ColumnText(row, 1);
-    call->date = TakeText(Convert2001GMTtoDate(ClampToInt32(row.Int64(2))));
+    call->date = TakeText(Convert2001GMTtoDate(ColumnInt32(row, 2)));
     call->type = OriginatedType(row, 3);
     call->duration = DurationText(row.Int64(4));
     call->countryCode = ColumnText(row, 5);

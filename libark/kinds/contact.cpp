@@ -1,6 +1,5 @@
 #include "contact.h"
 
-#include <climits>
 #include <cstdlib>
 
 #include "date_text.h"
@@ -21,12 +20,6 @@ const char* const kMultiValueEntrySql =
     "select m.record_id,l.value,k.value || ':' || a.value from ABMultiValue m ,ABMultiValueLabel "
     "l, ABMultiValueEntry a , ABMultiValueEntryKey k on l.rowid=m.label and a.parent_id = m.uid "
     "and k.rowid = a.key;";
-
-int32_t ClampToInt32(int64_t value) {
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 std::string TakeDeleted(const char* text, const char* delims, const char* joiner) {
     return TakeText(DeleteDelims(text, delims, joiner));
@@ -62,7 +55,7 @@ std::string PhoneDigits(const std::string& value) {
 std::string CreationDateText(const SqliteRow& row, int column) {
     const char* text = row.Text(column);
     if (text == nullptr || *text == '\0') return "";
-    return TakeText(Convert2001GMTtoDate(ClampToInt32(row.Int64(column))));
+    return TakeText(Convert2001GMTtoDate(ColumnInt32(row, column)));
 }
 
 // A label used once maps to its value; a repeated label maps to an array of its values in order,
@@ -121,7 +114,7 @@ void Contact::AddContactList(PersonMap* map, const std::string& path) {
 
 bool Contact::PersonCallback(PersonMap* map, const SqliteRow& row) {
     auto* person = new Person;
-    person->recordId = ClampToInt32(row.Int64(0));
+    person->recordId = ColumnInt32(row, 0);
     person->name = TakeDeleted(row.Text(1), " ", " ");
     person->organization = ColumnText(row, 2);
     person->department = ColumnText(row, 3);
@@ -137,7 +130,7 @@ bool Contact::PersonCallback(PersonMap* map, const SqliteRow& row) {
 }
 
 bool Contact::MultiValueCallback(PersonMap* map, const SqliteRow& row) {
-    const auto found = map->find(ClampToInt32(row.Int64(0)));
+    const auto found = map->find(ColumnInt32(row, 0));
     if (found == map->end() || !VoCheckAlive(found->second)) return true;
     found->second->properties.emplace_back(PropertyLabel(row.Text(1)), PropertyValue(row.Text(2)));
     return true;

@@ -1,5 +1,7 @@
 #include "kind_support.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "manifest_index.h"
@@ -121,6 +123,10 @@ void PlistDictBuilder::AppendTo(plist_t array) {
 std::string ColumnText(const SqliteRow& row, int column) {
     const char* text = row.Text(column);
     return text != nullptr ? text : "";
+}
+
+int32_t ColumnInt32(const SqliteRow& row, int column) {
+    return static_cast<int32_t>(std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX));
 }
 
 std::string TakeText(char* text) {

@@ -74,6 +74,8 @@ private:
 
 // Text of a column with "" for null.
 std::string ColumnText(const SqliteRow& row, int column);
+// Integer value of a column clamped to 32 bits: an out-of-range value saturates, never wraps.
+int32_t ColumnInt32(const SqliteRow& row, int column);
 // Takes a malloc'd date or duration text and returns it as a string ("" for null).
 std::string TakeText(char* text);
 
