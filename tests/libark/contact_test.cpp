@@ -252,16 +252,26 @@ TEST(ContactTest, MultiPartValuesFollowTheSimpleOnes) {
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{{"", ""}}), Pairs(Item(list, 1)));
 }
 
-TEST(ContactTest, ListShowsTheFirstAddressBookAndIsRebuiltOnEveryCall) {
+TEST(ContactTest, ListShowsTheFirstAddressBookLoadedOnceAndRebuiltOnEveryCall) {
     AddressBookRows first, second;
     first.persons = {Person(1, "Ann")};
     second.persons = {Person(1, "Other"), Person(2, "Bob")};
     TempDir root;
     for (ManifestFormat format : kFormats) {
         SCOPED_TRACE(FormatName(format));
-        AnalyzedBackup backup(BackupWith(root, format, {first, second}));
+        const std::string folder = BackupWith(root, format, {first, second});
+        const auto before = SnapshotFolder(folder);
+        AnalyzedBackup backup(folder);
         PlistPtr once = backup.Content(kContentContacts);
+        // The books are not read again, even when the file changes.
+        const std::string key = Sha1FileKey(kDomains[0], kAddressBookPath);
+        const std::string hashed =
+            format == ManifestFormat::kDb ? folder + key.substr(0, 2) + "/" + key : folder + key;
+        const std::string original = ReadFile(hashed);
+        WriteAddressBook(hashed, second);
         PlistPtr twice = backup.Content(kContentContacts);
+        WriteFile(hashed, original);
+        EXPECT_EQ(before, SnapshotFolder(folder));
         ASSERT_EQ(1u, ArraySize(once));
         EXPECT_EQ("Ann", DictString(Item(once, 0), "name"));
         ASSERT_EQ(1u, ArraySize(twice));
