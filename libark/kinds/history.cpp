@@ -67,16 +67,16 @@ void AppendPlistEntry(plist_t entry, plist_t array) {
 plist_t History::FindContent(void* device, int) {
     plist_t array = plist_new_array();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetSafariHistoryKey,
-                                                &ManifestDb::GetSafariHistoryPlistKey)) {
+    for (const std::string& path :
+         KeyFilePaths(backup, &Mbdb::GetSafariHistoryKey, &ManifestDb::GetSafariHistoryPlistKey)) {
         AddHistoryList(path, array);
     }
     for (const std::string& path :
          KeyFilePaths(backup, nullptr, &ManifestDb::GetSafariHistoryDbKey)) {
         AddHistoryDb(path, array);
     }
-    for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetSafariBookmarkKey,
-                                                &ManifestDb::GetSafariBookmarkKey)) {
+    for (const std::string& path :
+         KeyFilePaths(backup, &Mbdb::GetSafariBookmarkKey, &ManifestDb::GetSafariBookmarkKey)) {
         AddBookmarkList(path, array);
     }
     return array;

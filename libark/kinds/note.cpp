@@ -44,7 +44,8 @@ void AppendNote(const SqliteRow& row, const std::string& body, plist_t array) {
 plist_t Note::FindContent(void* device, int) {
     plist_t array = plist_new_array();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetNoteKey, &ManifestDb::GetNoteKey)) {
+    for (const std::string& path :
+         KeyFilePaths(backup, &Mbdb::GetNoteKey, &ManifestDb::GetNoteKey)) {
         AddNoteList(path, array);
     }
     for (const std::string& path :

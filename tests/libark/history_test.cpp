@@ -10,6 +10,7 @@
 #include "backup_builder.h"
 #include "safari_fixture.h"
 #include "sqlite_file.h"
+#include "staged_backup.h"
 #include "temp_dir.h"
 
 using namespace testsupport;
@@ -21,48 +22,35 @@ const char kHistoryPlistPath[] = "Library/Safari/History.plist";
 const char kHistoryDbPath[] = "Library/Safari/History.db";
 const char kBookmarksPath[] = "Library/Safari/Bookmarks.db";
 
-// A backup under construction whose files are written by the fixtures first.
-class SafariBackup {
+// A backup with Safari files written by the fixtures.
+class SafariBackup : public StagedBackup {
 public:
-    explicit SafariBackup(ManifestFormat format) : backup_(root_.Path(), "b", format) {}
+    explicit SafariBackup(ManifestFormat format) : StagedBackup(format) {}
 
     void AddHistoryPlist(const std::vector<HistoryPlistEntry>& entries,
                          PlistEncoding encoding = PlistEncoding::kBinary) {
-        WriteHistoryPlist(Stage(), entries, encoding);
-        backup_.AddFileFrom(kHomeDomain, kHistoryPlistPath, staged_);
+        const std::string path = Stage();
+        WriteHistoryPlist(path, entries, encoding);
+        AddFileFrom(kHistoryPlistPath, path);
     }
     void AddHistoryDb(const std::vector<HistoryItemRow>& items,
                       const std::vector<HistoryVisitRow>& visits) {
-        WriteHistoryDb(Stage(), items, visits);
-        backup_.AddFileFrom(kHomeDomain, kHistoryDbPath, staged_);
+        const std::string path = Stage();
+        WriteHistoryDb(path, items, visits);
+        AddFileFrom(kHistoryDbPath, path);
     }
     void AddBookmarksDb(const std::vector<BookmarkRow>& rows) {
-        WriteBookmarksDb(Stage(), rows);
-        backup_.AddFileFrom(kHomeDomain, kBookmarksPath, staged_);
+        const std::string path = Stage();
+        WriteBookmarksDb(path, rows);
+        AddFileFrom(kBookmarksPath, path);
     }
     void AddFile(const char* relativePath, const std::string& bytes) {
-        backup_.AddFile(kHomeDomain, relativePath, bytes);
+        Builder().AddFile(kHomeDomain, relativePath, bytes);
     }
     void AddFileFrom(const char* relativePath, const std::string& source) {
-        backup_.AddFileFrom(kHomeDomain, relativePath, source);
+        Builder().AddFileFrom(kHomeDomain, relativePath, source);
     }
-    PlistPtr Safari() {
-        backup_.Finish();
-        AnalyzedBackup analyzed(backup_.Path());
-        return analyzed.Content(kContentSafari);
-    }
-
-private:
-    const std::string& Stage() {
-        staged_ = work_.Path() + "file" + std::to_string(++staged_count_);
-        return staged_;
-    }
-
-    TempDir root_;
-    TempDir work_;
-    BackupBuilder backup_;
-    std::string staged_;
-    int staged_count_ = 0;
+    PlistPtr Safari() { return Content(kContentSafari); }
 };
 
 // One entry as a line: its keys in order with their values.
@@ -71,8 +59,9 @@ std::string Describe(plist_t entry) {
     for (const std::string& key : DictKeys(entry)) {
         plist_t node = plist_dict_get_item(entry, key.c_str());
         text += key + "=";
-        text += plist_get_node_type(node) == PLIST_UINT ? "#" + std::to_string(DictUInt(entry, key.c_str()))
-                                                         : DictString(entry, key.c_str());
+        text += plist_get_node_type(node) == PLIST_UINT
+                    ? "#" + std::to_string(DictUInt(entry, key.c_str()))
+                    : DictString(entry, key.c_str());
         text += ";";
     }
     return text;
@@ -117,8 +106,11 @@ TEST_P(HistoryTest, ListsEveryFileInOrder) {
         WebHistoryEntry("http://news.example/", "News \xC3\xA9t\xC3\xA9", "100.7", 2),
         {{"", "http://bare.example/"}},
         {},
-        {{"visitCount", uint64_t{9}}, {"lastVisitedDate", "86400.0"}, {"other", "x"},
-         {"title", "Reordered"}, {"url", "ignored"}},
+        {{"visitCount", uint64_t{9}},
+         {"lastVisitedDate", "86400.0"},
+         {"other", "x"},
+         {"title", "Reordered"},
+         {"url", "ignored"}},
     });
     std::vector<std::string> expected = {
         "url=http://news.example/;type=history;title=News \xC3\xA9t\xC3\xA9;"
@@ -194,11 +186,18 @@ TEST(HistoryKindTest, DamagedFiles) {
         {"garbage plist", kHistoryPlistPath, std::string(3000, '\x01'), false, {}},
         {"empty plist", kHistoryPlistPath, "", false, {}},
         {"truncated binary plist", kHistoryPlistPath, "bplist00\xD1\x01\x02", false, {}},
-        {"plist root is an array", kHistoryPlistPath,
-         "<plist><array><string>x</string></array></plist>", false, {}},
-        {"WebHistoryDates not an array", kHistoryPlistPath,
-         "<plist><dict><key>WebHistoryDates</key><string>x</string></dict></plist>", false, {}},
-        {"entries not dictionaries, a date that is not text", kHistoryPlistPath,
+        {"plist root is an array",
+         kHistoryPlistPath,
+         "<plist><array><string>x</string></array></plist>",
+         false,
+         {}},
+        {"WebHistoryDates not an array",
+         kHistoryPlistPath,
+         "<plist><dict><key>WebHistoryDates</key><string>x</string></dict></plist>",
+         false,
+         {}},
+        {"entries not dictionaries, a date that is not text",
+         kHistoryPlistPath,
          "<plist><dict><key>WebHistoryDates</key><array><string>x</string><dict><key></key>"
          "<string>http://ok/</string><key>lastVisitedDate</key><integer>5</integer></dict>"
          "</array></dict></plist>",
@@ -206,17 +205,20 @@ TEST(HistoryKindTest, DamagedFiles) {
          {"http://ok/"}},
         {"garbage database", kHistoryDbPath, std::string(4096, '\xEE'), false, {}},
         {"missing tables", kBookmarksPath, "CREATE TABLE t (a);", true, {}},
-        {"NULL in every column", kHistoryDbPath,
+        {"NULL in every column",
+         kHistoryDbPath,
          "CREATE TABLE history_items (id, url, visit_count);"
          "CREATE TABLE history_visits (history_item, visit_time, title);"
          "INSERT INTO history_items VALUES (NULL, NULL, NULL), (1, NULL, NULL);"
          "INSERT INTO history_visits VALUES (NULL, NULL, NULL), (1, NULL, NULL);",
          true,
          {""}},
-        {"wrong types and a huge address", kBookmarksPath,
+        {"wrong types and a huge address",
+         kBookmarksPath,
          "CREATE TABLE bookmarks (title, url, last_modified);"
          "INSERT INTO bookmarks VALUES (x'00', 'https://t/', 'soon'), (1, 42, -7),"
-         "(NULL, '" + huge + "', 1e300);",
+         "(NULL, '" +
+             huge + "', 1e300);",
          true,
          {"https://t/", "42", huge}},
     };

@@ -1,10 +1,11 @@
 // Note-store bodies: the whole gzip body is inflated and the text taken from its protobuf.
+#include "note_body.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "note_body.h"
 #include "notes_fixture.h"
 
 using namespace testsupport;
@@ -15,7 +16,9 @@ const unsigned char* Bytes(const std::string& s) {
     return reinterpret_cast<const unsigned char*>(s.data());
 }
 
-std::string TextOf(const std::string& inflated) { return NoteTextOf(Bytes(inflated), inflated.size()); }
+std::string TextOf(const std::string& inflated) {
+    return NoteTextOf(Bytes(inflated), inflated.size());
+}
 
 // A text of `size` bytes that is not one repeated byte, so a wrong cut shows.
 std::string TextOfSize(size_t size) {
@@ -39,7 +42,9 @@ TEST(NoteBodyTest, FindsTheTextForEveryLengthClass) {
         {TextOfSize(200), 15},
         {TextOfSize(3400), 15},
         {TextOfSize(20000), 18},
-        {"Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", 12},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+         12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.size());
@@ -71,9 +76,9 @@ TEST(NoteBodyTest, SkipsOtherFieldsByWireTypeAndTakesTheFirstTextField) {
     const std::string text = "found me";
     const std::string fixed64 = "\x09" + std::string(8, '\x12');  // field 1, 8 bytes
     const std::string fixed32 = "\x15" + std::string(4, '\x1A');  // field 2, 4 bytes
-    const std::string note = ProtoUIntField(2, 7) /* field 2 but not length-delimited */ +
-                             fixed64 + ProtoBytesField(9, "\x12\x02zz") +
-                             ProtoBytesField(2, text) + ProtoBytesField(2, "second");
+    const std::string note = ProtoUIntField(2, 7) /* field 2 but not length-delimited */ + fixed64 +
+                             ProtoBytesField(9, "\x12\x02zz") + ProtoBytesField(2, text) +
+                             ProtoBytesField(2, "second");
     const std::string document =
         fixed32 + ProtoBytesField(4, "x") + ProtoUIntField(1, 300) + ProtoBytesField(3, note);
     const std::string root = ProtoUIntField(1, 1) + ProtoBytesField(2, document);
@@ -90,12 +95,16 @@ TEST(NoteBodyTest, UnparsableDataUsesTheFixedOffset) {
     } cases[] = {
         {"ends at 0x1A", head + "hello\x1Arest\x1A", "hello"},
         {"runs to the end", head + "no end mark", "no end mark"},
-        {"0x1A at once", head + "\x1A" "after", ""},
+        {"0x1A at once",
+         head + "\x1A"
+                "after",
+         ""},
         {"exactly 14 bytes", head, ""},
         {"shorter than 14", "\x07\x01", ""},
         {"empty", "", ""},
-        {"no text field", ProtoUIntField(1, 0) + ProtoBytesField(2, ProtoUIntField(1, 0)) +
-                              std::string(12, 'a') + "bc\x1A",
+        {"no text field",
+         ProtoUIntField(1, 0) + ProtoBytesField(2, ProtoUIntField(1, 0)) + std::string(12, 'a') +
+             "bc\x1A",
          "aaaabc"},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "backup_builder.h"
 #include "notes_fixture.h"
 #include "sqlite_file.h"
+#include "staged_backup.h"
 #include "temp_dir.h"
 
 using namespace testsupport;
@@ -24,46 +25,23 @@ const char kNotesDomain[] = "AppDomainGroup-group.com.apple.notes";
 const char kNotesPath[] = "Library/Notes/notes.sqlite";
 const char kNoteStorePath[] = "NoteStore.sqlite";
 
-// A backup under construction whose databases are written by the fixtures first.
-class NotesBackup {
+// A backup with notes databases written by the fixtures.
+class NotesBackup : public StagedBackup {
 public:
-    explicit NotesBackup(ManifestFormat format, const char* name = "b")
-        : backup_(root_.Path(), name, format) {}
+    explicit NotesBackup(ManifestFormat format) : StagedBackup(format) {}
 
     void AddNotesDb(const std::vector<OldNoteRow>& rows) {
-        WriteNotesDb(Stage(), rows);
-        backup_.AddFileFrom(kHomeDomain, kNotesPath, staged_);
+        const std::string path = Stage();
+        WriteNotesDb(path, rows);
+        Builder().AddFileFrom(kHomeDomain, kNotesPath, path);
     }
     void AddNoteStore(const std::vector<NoteStoreRow>& rows,
                       NoteStoreLayout layout = NoteStoreLayout::kCreationDate) {
-        WriteNoteStoreDb(Stage(), rows, layout);
-        backup_.AddFileFrom(kNotesDomain, kNoteStorePath, staged_);
+        const std::string path = Stage();
+        WriteNoteStoreDb(path, rows, layout);
+        Builder().AddFileFrom(kNotesDomain, kNoteStorePath, path);
     }
-    void AddFile(const char* domain, const char* relativePath, const std::string& bytes) {
-        backup_.AddFile(domain, relativePath, bytes);
-    }
-    void AddFileFrom(const char* domain, const char* relativePath, const std::string& source) {
-        backup_.AddFileFrom(domain, relativePath, source);
-    }
-    // Finishes the manifest and reads the notes as the program does.
-    PlistPtr Notes() {
-        backup_.Finish();
-        AnalyzedBackup analyzed(backup_.Path());
-        return analyzed.Content(kContentNotes);
-    }
-    const std::string& Path() const { return backup_.Path(); }
-
-private:
-    const std::string& Stage() {
-        staged_ = work_.Path() + "db" + std::to_string(++staged_count_);
-        return staged_;
-    }
-
-    TempDir root_;
-    TempDir work_;
-    BackupBuilder backup_;
-    std::string staged_;
-    int staged_count_ = 0;
+    PlistPtr Notes() { return Content(kContentNotes); }
 };
 
 struct ExpectedNote {
@@ -129,7 +107,9 @@ TEST_P(NoteTest, OlderNotesFirstThenTheStoreMostRecentlyModifiedFirst) {
 }
 
 TEST_P(NoteTest, StoreBodiesOfEveryLengthComeBackWhole) {
-    std::vector<std::string> texts = {"ok", "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xF0\x9F\x98\x80"};
+    std::vector<std::string> texts = {"ok",
+                                      "Gr\xC3\xBC\xC3\x9F"
+                                      "e aus K\xC3\xB6ln \xF0\x9F\x98\x80"};
     for (size_t size : {100, 200, 3400, 20000}) {
         std::string text;
         while (text.size() < size) text += "\xE6\x97\xA5 " + std::to_string(text.size()) + "\n";
@@ -223,22 +203,26 @@ TEST(NoteKindTest, DamagedDatabases) {
         {"cut in half", kNoteStorePath, goodBytes.substr(0, goodBytes.size() / 2), true, {}},
         {"other tables", kNoteStorePath, "CREATE TABLE t (a);", false, {}},
         {"old tables missing", kNotesPath, "CREATE TABLE ZNOTE (Z_PK);", false, {}},
-        {"text dates, text and integer data, blob title", kNoteStorePath,
-         storeTables +
-             "INSERT INTO ZICNOTEDATA VALUES (1, x'" + gzipHex + "'), (2, 'not gzip'), (3, 42);"
+        {"text dates, text and integer data, blob title",
+         kNoteStorePath,
+         storeTables + "INSERT INTO ZICNOTEDATA VALUES (1, x'" + gzipHex +
+             "'), (2, 'not gzip'), (3, 42);"
              "INSERT INTO ZICCLOUDSYNCINGOBJECT VALUES (1, 'yesterday', 'soon', x'41', 1),"
              "(2, 1, 2, 't', 2), (3, 1, 2, 't', 3), (4, 1, 2, 't', 99);",
          false,
          {"typed"}},
-        {"NULL in every column", kNoteStorePath,
+        {"NULL in every column",
+         kNoteStorePath,
          storeTables + "INSERT INTO ZICNOTEDATA VALUES (1, NULL);"
                        "INSERT INTO ZICCLOUDSYNCINGOBJECT VALUES (1, NULL, NULL, NULL, NULL),"
                        "(2, NULL, NULL, NULL, 1);",
          false,
          {}},
-        {"old notes with NULLs and a huge body", kNotesPath,
-         oldTables + "INSERT INTO ZNOTEBODY VALUES (1, NULL), (2, '" + huge + "');"
-                     "INSERT INTO ZNOTE VALUES (1, NULL, NULL, NULL, 1), (2, 'x', 1e300, '" +
+        {"old notes with NULLs and a huge body",
+         kNotesPath,
+         oldTables + "INSERT INTO ZNOTEBODY VALUES (1, NULL), (2, '" + huge +
+             "');"
+             "INSERT INTO ZNOTE VALUES (1, NULL, NULL, NULL, 1), (2, 'x', 1e300, '" +
              huge + "', 2), (3, 1, 1, NULL, NULL);",
          false,
          {"", huge}},
@@ -247,11 +231,11 @@ TEST(NoteKindTest, DamagedDatabases) {
         SCOPED_TRACE(c.name);
         NotesBackup backup(ManifestFormat::kDb);
         if (c.raw) {
-            backup.AddFile(kNotesDomain, c.relativePath, c.script);
+            backup.Builder().AddFile(kNotesDomain, c.relativePath, c.script);
         } else {
             const std::string path = work.Path() + "case.sqlite";
             WriteSqlite(path, c.script);
-            backup.AddFileFrom(kNotesDomain, c.relativePath, path);
+            backup.Builder().AddFileFrom(kNotesDomain, c.relativePath, path);
         }
         const PlistPtr notes = backup.Notes();
         ASSERT_TRUE(notes);
@@ -320,7 +304,7 @@ TEST(NoteRealDataTest, RealNoteStores) {
     for (const auto& store : stores) {
         SCOPED_TRACE(store.file);
         NotesBackup backup(ManifestFormat::kDb);
-        backup.AddFileFrom(kNotesDomain, kNoteStorePath, dir + "/" + store.file);
+        backup.Builder().AddFileFrom(kNotesDomain, kNoteStorePath, dir + "/" + store.file);
         const PlistPtr notes = backup.Notes();
         EXPECT_EQ(store.notes, ArraySize(notes));
         const auto answers = store.answers ? AnswerKey(dir + "/" + store.answers)

@@ -26,9 +26,9 @@ constexpr char kNoteStoreDataSchema[] =
     "ZNOTE INTEGER, ZCRYPTOINITIALIZATIONVECTOR BLOB, ZCRYPTOTAG BLOB, ZDATA BLOB);";
 
 // The columns beside the dates, as the device has them (a subset).
-#define NOTE_STORE_OBJECT_COLUMNS                                                         \
-    "Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZIDENTIFIER VARCHAR, "       \
-    "ZISPASSWORDPROTECTED INTEGER, ZMARKEDFORDELETION INTEGER, ZFOLDER INTEGER, "         \
+#define NOTE_STORE_OBJECT_COLUMNS                                                             \
+    "Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZIDENTIFIER VARCHAR, "           \
+    "ZISPASSWORDPROTECTED INTEGER, ZMARKEDFORDELETION INTEGER, ZFOLDER INTEGER, "             \
     "ZNOTEDATA INTEGER, ZSNIPPET VARCHAR, ZTITLE VARCHAR, ZTITLE1 VARCHAR, ZTITLE2 VARCHAR, " \
     "ZMODIFICATIONDATE1 TIMESTAMP, "
 
@@ -36,8 +36,7 @@ constexpr char kNoteStoreObjectsSchema[] =
     "CREATE TABLE ZICCLOUDSYNCINGOBJECT (" NOTE_STORE_OBJECT_COLUMNS
     "ZCREATIONDATE TIMESTAMP, ZCREATIONDATE1 TIMESTAMP, ZCREATIONDATE3 TIMESTAMP);";
 constexpr char kNoteStoreObjectsDate3Schema[] =
-    "CREATE TABLE ZICCLOUDSYNCINGOBJECT (" NOTE_STORE_OBJECT_COLUMNS
-    "ZCREATIONDATE3 TIMESTAMP);";
+    "CREATE TABLE ZICCLOUDSYNCINGOBJECT (" NOTE_STORE_OBJECT_COLUMNS "ZCREATIONDATE3 TIMESTAMP);";
 
 #undef NOTE_STORE_OBJECT_COLUMNS
 
@@ -51,9 +50,10 @@ void WriteNotesDb(const std::string& path, const std::vector<OldNoteRow>& rows) 
     db.Exec(kNotesSchema);
     db.Exec("BEGIN");
     {
-        RowInserter note(db.Handle(),
-                         "INSERT INTO ZNOTE (Z_PK, Z_ENT, Z_OPT, ZBODY, ZCREATIONDATE, "
-                         "ZMODIFICATIONDATE, ZTITLE, ZDELETEDFLAG) VALUES (?, 1, 1, ?, ?, ?, ?, 0)");
+        RowInserter note(
+            db.Handle(),
+            "INSERT INTO ZNOTE (Z_PK, Z_ENT, Z_OPT, ZBODY, ZCREATIONDATE, "
+            "ZMODIFICATIONDATE, ZTITLE, ZDELETEDFLAG) VALUES (?, 1, 1, ?, ?, ?, ?, 0)");
         RowInserter body(db.Handle(),
                          "INSERT INTO ZNOTEBODY (Z_PK, Z_ENT, Z_OPT, ZOWNER, ZCONTENT) "
                          "VALUES (?, 2, 1, ?, ?)");
@@ -100,7 +100,12 @@ void WriteNoteStoreDb(const std::string& path, const std::vector<NoteStoreRow>& 
             if (!dataKey) continue;
             const std::optional<std::string> crypto =
                 row.locked ? std::optional<std::string>(std::string(16, '\x5A')) : std::nullopt;
-            data.Int(dataKey).Int(kNoteDataEntity).Int(key).Blob(row.data).Blob(crypto).Blob(crypto);
+            data.Int(dataKey)
+                .Int(kNoteDataEntity)
+                .Int(key)
+                .Blob(row.data)
+                .Blob(crypto)
+                .Blob(crypto);
             data.Insert();
         }
     }
@@ -130,8 +135,8 @@ std::string NoteProtobuf(const std::string& text) {
     const std::string substring = ProtoBytesField(1, position) + ProtoUIntField(2, text.size());
     const std::string attributeRun =
         ProtoUIntField(1, text.size()) + ProtoBytesField(2, ProtoUIntField(1, 0));
-    const std::string note = ProtoBytesField(2, text) + ProtoBytesField(3, substring) +
-                             ProtoBytesField(5, attributeRun);
+    const std::string note =
+        ProtoBytesField(2, text) + ProtoBytesField(3, substring) + ProtoBytesField(5, attributeRun);
     const std::string document =
         ProtoUIntField(1, 0) + ProtoUIntField(2, 0) + ProtoBytesField(3, note);
     return ProtoUIntField(1, 0) + ProtoBytesField(2, document);

@@ -14,46 +14,37 @@ RowInserter::RowInserter(sqlite3* db, const char* sql) {
 
 RowInserter::~RowInserter() { sqlite3_finalize(statement_); }
 
-RowInserter& RowInserter::Int(const std::optional<int64_t>& value) {
+template <typename T, typename Bind>
+RowInserter& RowInserter::BindOrNull(const std::optional<T>& value, Bind bind) {
     ++column_;
     if (value) {
-        sqlite3_bind_int64(statement_, column_, *value);
+        bind(statement_, column_, *value);
     } else {
         sqlite3_bind_null(statement_, column_);
     }
     return *this;
+}
+
+RowInserter& RowInserter::Int(const std::optional<int64_t>& value) {
+    return BindOrNull(value,
+                      [](sqlite3_stmt* s, int c, int64_t v) { sqlite3_bind_int64(s, c, v); });
 }
 
 RowInserter& RowInserter::Real(const std::optional<double>& value) {
-    ++column_;
-    if (value) {
-        sqlite3_bind_double(statement_, column_, *value);
-    } else {
-        sqlite3_bind_null(statement_, column_);
-    }
-    return *this;
+    return BindOrNull(value,
+                      [](sqlite3_stmt* s, int c, double v) { sqlite3_bind_double(s, c, v); });
 }
 
 RowInserter& RowInserter::Text(const std::optional<std::string>& value) {
-    ++column_;
-    if (value) {
-        sqlite3_bind_text(statement_, column_, value->data(), static_cast<int>(value->size()),
-                          SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_null(statement_, column_);
-    }
-    return *this;
+    return BindOrNull(value, [](sqlite3_stmt* s, int c, const std::string& v) {
+        sqlite3_bind_text(s, c, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    });
 }
 
 RowInserter& RowInserter::Blob(const std::optional<std::string>& value) {
-    ++column_;
-    if (value) {
-        sqlite3_bind_blob(statement_, column_, value->data(), static_cast<int>(value->size()),
-                          SQLITE_TRANSIENT);
-    } else {
-        sqlite3_bind_null(statement_, column_);
-    }
-    return *this;
+    return BindOrNull(value, [](sqlite3_stmt* s, int c, const std::string& v) {
+        sqlite3_bind_blob(s, c, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    });
 }
 
 void RowInserter::Insert() {

@@ -26,6 +26,9 @@ public:
     void Insert();
 
 private:
+    template <typename T, typename Bind>
+    RowInserter& BindOrNull(const std::optional<T>& value, Bind bind);
+
     sqlite3_stmt* statement_ = nullptr;
     int column_ = 0;
 };
