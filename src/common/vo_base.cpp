@@ -56,3 +56,5 @@ void VoPrintMemoryLeak() {
 }
 
 long VoLeakCount() { return gVoObjNumber; }
+
+void PrintMemoryLeak() { VoPrintMemoryLeak(); }

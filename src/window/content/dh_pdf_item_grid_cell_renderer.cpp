@@ -1,5 +1,7 @@
 #include "window/content/dh_pdf_item_grid_cell_renderer.h"
 
+#include <wx/dc.h>
+
 #include "common/image_util.h"
 
 DhPdfItemGridCellRenderer::DhPdfItemGridCellRenderer()

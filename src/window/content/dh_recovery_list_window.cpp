@@ -9,6 +9,7 @@
 #include "domain/domain_ark.h"
 #include "domain/domain_face.h"
 #include "window/base/dh_word_button.h"
+#include "window/base/face_values.h"
 #include "window/content/dh_pdf_item_grid_cell_renderer.h"
 #include "window/content/xy_grid.h"
 
@@ -34,11 +35,6 @@ const wxString& PlaceHolder() {
 }
 
 wxString OrPlaceHolder(const wxString& text) { return text.empty() ? PlaceHolder() : text; }
-
-wxColour FaceColour(const wxString& key) {
-    const wxRect* rect = DomainFace::GetRect(key);
-    return wxColour(rect->x, rect->y, rect->width, 255);
-}
 
 }  // namespace
 
@@ -85,7 +81,7 @@ bool DhRecoveryListWindow::Create(wxBitmap* background, wxWindow* parent, int id
     const wxRect* crop = DomainFace::GetRect("/face/base-button/big-button-crop");
     m_scanButton->SetStatusBitmap(normal, crop->x, crop->width, current, pressed);
     m_scanButton->SetBackgroundMode(*background, kBgModeCrop);
-    m_scanButton->SetForegroundColour(FaceColour("/face/base-button/big-button-crop/colour"));
+    m_scanButton->SetForegroundColour(FaceEntryColour("/face/base-button/big-button-crop/colour"));
     m_scanButton->text_y_ = DomainFace::GetRect("/face/base-button/big-button-crop/offsety")->y;
 
     m_loaded = false;

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <wx/thread.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "thread/cjx_subject.h"
+#include "thread/dh_thread_event.h"
+#include "thread/task_thread.h"
+
+namespace {
+
+struct Job {
+    std::string trace;  // written by the callbacks in the order they run
+    wxThreadIdType setupThread = 0;
+    wxSemaphore done;
+};
+
+void SetUpJob(void* argument) {
+    auto* job = static_cast<Job*>(argument);
+    job->trace += "setup;";
+    job->setupThread = wxThread::GetCurrentId();
+}
+void RunJob(void* argument) { static_cast<Job*>(argument)->trace += "run;"; }
+void TearDownJob(void* argument) {
+    auto* job = static_cast<Job*>(argument);
+    job->trace += "teardown;";
+    job->done.Post();
+}
+
+TEST(TaskThreadTest, SetupInConstructorThenRunThenTeardownOnce) {
+    Job job;
+    auto* thread = new TaskThread(&job, RunJob, SetUpJob, TearDownJob);
+    EXPECT_EQ("setup;", job.trace);
+    EXPECT_EQ(wxThread::GetCurrentId(), job.setupThread);
+    thread->Execute();
+    ASSERT_EQ(wxSEMA_NO_ERROR, job.done.WaitTimeout(10000));
+    EXPECT_EQ("setup;run;teardown;", job.trace);
+}
+
+TEST(TaskThreadTest, NullRunStillEnds) {
+    Job job;
+    (new TaskThread(&job, nullptr, nullptr, TearDownJob))->Execute();
+    ASSERT_EQ(wxSEMA_NO_ERROR, job.done.WaitTimeout(10000));
+    EXPECT_EQ("teardown;", job.trace);
+}
+
+class Recorder : public CjxObserver {
+public:
+    explicit Recorder(std::vector<std::string>* log, const char* name) : log_(log), name_(name) {}
+    void AcceptMessage(CjxSubject* subject, void* message) override {
+        log_->push_back(name_ + ":" + static_cast<const char*>(message));
+        subject_ = subject;
+    }
+    CjxSubject* subject_ = nullptr;
+
+private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+TEST(SubjectTest, NotifiesInOrderOncePerEntry) {
+    std::vector<std::string> log;
+    Recorder a(&log, "a");
+    Recorder b(&log, "b");
+    CjxSubject subject;
+    char message[] = "m";
+    subject.Notify(message);
+    EXPECT_TRUE(log.empty());
+    subject.AddObserver(&a);
+    subject.AddObserver(&b);
+    subject.AddObserver(&a);
+    subject.Notify(message);
+    EXPECT_EQ((std::vector<std::string>{"a:m", "b:m", "a:m"}), log);
+    EXPECT_EQ(&subject, a.subject_);
+    log.clear();
+    subject.RemoveObserver(&a);
+    subject.RemoveObserver(&a);
+    subject.Notify(message);
+    EXPECT_EQ((std::vector<std::string>{"b:m"}), log);
+}
+
+TEST(ThreadEventTest, DefaultsAndClonesShareTheData) {
+    DhThreadEvent plain;
+    EXPECT_EQ(wxEVT_THREAD, plain.GetEventType());
+    EXPECT_EQ(wxID_ANY, plain.GetId());
+    EXPECT_EQ(nullptr, plain.m_data);
+    EXPECT_EQ(wxString("DhThreadEvent"), plain.GetClassInfo()->GetClassName());
+    EXPECT_TRUE(plain.IsKindOf(wxCLASSINFO(wxThreadEvent)));
+
+    int payload = 0;
+    DhThreadEvent event(wxEVT_THREAD, kThreadEventThumbnailBatch);
+    event.m_data = &payload;
+    event.SetString("0:49");
+    event.SetInt(3);
+    wxEvent* clone = event.Clone();
+    auto* copy = dynamic_cast<DhThreadEvent*>(clone);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(&payload, copy->m_data);
+    EXPECT_EQ("0:49", copy->GetString());
+    EXPECT_EQ(3, copy->GetInt());
+    EXPECT_EQ(12, copy->GetId());
+    delete clone;
+}
+
+// Queued results reach the handler in order; with no handler the event is dropped.
+TEST(ThreadEventTest, ResultsAreQueuedOnTheHandler) {
+    wxEvtHandler handler;
+    std::vector<int> received;
+    handler.Bind(wxEVT_THREAD, [&](wxThreadEvent& event) { received.push_back(event.GetId()); });
+    for (int id : {2, 0, 14}) PostThreadResult(&handler, new DhThreadEvent(wxEVT_THREAD, id));
+    PostThreadResult(nullptr, new DhThreadEvent(wxEVT_THREAD, 5));
+    for (int i = 0; i < 4; ++i) handler.ProcessPendingEvents();
+    EXPECT_EQ((std::vector<int>{2, 0, 14}), received);
+}
+
+}  // namespace

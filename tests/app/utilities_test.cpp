@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+#include <new>
+#include <string>
+
+#include "common/app_util.h"
+#include "common/file_util.h"
+#include "common/product.h"
+#include "common/vo_base.h"
+#include "temp_dir.h"
+
+using namespace testsupport;
+
+namespace {
+
+TEST(SizeTextTest, StepsThroughTheUnits) {
+    struct Case {
+        unsigned long long bytes;
+        const char* text;
+    } cases[] = {
+        {0, "0.0 B"},           {1023, "1023.0 B"},          {1024, "1.0 KB"},
+        {1536, "1.5 KB"},       {1048575, "1024.0 KB"},      {1048576, "1.0 MB"},
+        {1073741824, "1.0 GB"}, {5ULL << 40, "5120.0 GB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(c.text, FileUtil::ZLGetFormatSizeFromBytes(c.bytes));
+    }
+}
+
+TEST(NewFileNameTest, NumbersTakenNamesBeforeTheExtension) {
+    TempDir dir;
+    const std::string base = dir.Path();
+    WriteFile(base + "photo.jpg", "x");
+    WriteFile(base + "a.b.c", "x");
+    WriteFile(base + "plain", "x");
+    WriteFile(base + "two.txt", "x");
+    WriteFile(base + "two(1).txt", "x");
+    EXPECT_EQ(base + "free.jpg", FileUtil::GetNewFileName((base + "free.jpg").c_str()));
+    EXPECT_EQ(base + "photo(1).jpg", FileUtil::GetNewFileName((base + "photo.jpg").c_str()));
+    EXPECT_EQ(base + "a.b(1).c", FileUtil::GetNewFileName((base + "a.b.c").c_str()));
+    EXPECT_EQ(base + "two(2).txt", FileUtil::GetNewFileName((base + "two.txt").c_str()));
+    EXPECT_EQ(base + "plain", FileUtil::GetNewFileName((base + "plain").c_str()));
+}
+
+TEST(NewFileNameTest, SplitsAtTheLastBackslashFirst) {
+    TempDir dir;
+    // A file whose name holds a backslash: the folder part ends at that backslash.
+    const std::string taken = dir.Path() + "x\\y.txt";
+    WriteFile(taken, "x");
+    EXPECT_EQ(dir.Path() + "x\\y(1).txt", FileUtil::GetNewFileName(taken.c_str()));
+}
+
+TEST(NewFileNameTest, TakenNameWithoutFolderIsReturnedUnchanged) {
+    TempDir dir;
+    WriteFile(dir.Path() + "here.txt", "x");
+    const std::string previous = wxGetCwd().ToStdString();
+    ASSERT_TRUE(wxSetWorkingDirectory(dir.Path()));
+    EXPECT_EQ("here.txt", FileUtil::GetNewFileName("here.txt"));
+    wxSetWorkingDirectory(previous);
+}
+
+TEST(NewFileNameTest, AllVariantsTakenReturnsThePath) {
+    TempDir dir;
+    WriteFile(dir.Path() + "f.d", "x");
+    for (int n = 1; n <= 999; ++n) WriteFile(dir.Path() + "f(" + std::to_string(n) + ").d", "");
+    EXPECT_EQ(dir.Path() + "f.d", FileUtil::GetNewFileName((dir.Path() + "f.d").c_str()));
+}
+
+TEST(ProductTest, TextsAndInstallDirectory) {
+    EXPECT_EQ("Brightfold Quillmark", GetProductAlias());
+    EXPECT_EQ(wxNOT_FOUND, GetProductAlias().Find('+'));
+    EXPECT_EQ(GetProductAlias(), GetWholeProductAlias());
+    EXPECT_EQ("2.1.32", GetProductVersion());
+    EXPECT_EQ("Brightfold", GetCorporation());
+    EXPECT_EQ("C:/Program Files/Q", AppUtil::DirectoryOfExecutable("C:\\Program Files\\Q\\q.exe"));
+    EXPECT_EQ(AppUtil::DirectoryOfExecutable("/opt/q/bin/Quillmark"),
+              AppUtil::DirectoryOfExecutable("\\opt\\q\\bin\\Quillmark"));
+    EXPECT_EQ("", AppUtil::DirectoryOfExecutable("Quillmark"));
+    EXPECT_EQ(AppUtil::getInstallDirectory() + "/option.cfg", GetProductOptionFile());
+}
+
+TEST(ProductTest, PerUserFolderIsCreatedWithItsParents) {
+    TempDir dir;
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", (dir.Path() + "deep/config").c_str());
+        InitMacAppConfig();
+        EXPECT_EQ(dir.Path() + "deep/config/quillmark", kAppSupportDir);
+        EXPECT_TRUE(wxDirExists(kAppSupportDir));
+        EXPECT_EQ(kAppSupportDir + "/language.txt", GetLanguageFilePath());
+    }
+    ScopedEnv config("XDG_CONFIG_HOME", "");
+    ScopedEnv home("HOME", (dir.Path() + "home").c_str());
+    InitMacAppConfig();
+    EXPECT_EQ(dir.Path() + "home/.config/quillmark", kAppSupportDir);
+    EXPECT_TRUE(wxDirExists(kAppSupportDir));
+}
+
+struct Record : VoBase {
+    int value = 7;
+};
+
+TEST(VoBaseTest, DestroyedObjectFailsTheLivenessCheck) {
+    alignas(Record) unsigned char storage[sizeof(Record)];
+    Record* record = new (storage) Record;
+    EXPECT_TRUE(VoCheckAlive(record));
+    record->~Record();
+    Record* volatile stale = record;
+    EXPECT_FALSE(VoCheckAlive(stale));
+    EXPECT_FALSE(VoCheckAlive(nullptr));
+}
+
+TEST(VoBaseTest, AllocationWrappers) {
+    auto* bytes = static_cast<unsigned char*>(VO_MALLOC(16));
+    ASSERT_NE(nullptr, bytes);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(0, bytes[i]);
+    VO_FREE(bytes);
+    VO_FREE(nullptr);
+    char* copy = VO_STRDUP("text");
+    EXPECT_STREQ("text", copy);
+    VO_FREE(copy);
+    EXPECT_EQ(nullptr, VO_STRDUP(nullptr));
+}
+
+TEST(VoBaseTest, LeakTableCountsRecordedObjects) {
+    const long before = VoLeakCount();
+    int first = 0;
+    int second = 0;
+    VoDetect("a.cpp", 10, "Record", 1, &first);
+    VoDetect("b.cpp", 20, "Record", 1, &second);
+    VoDetect("b.cpp", 20, "Record", 0, &second);
+    VoDetect("c.cpp", 30, "Record", 0, &second);  // not recorded: no change
+    EXPECT_EQ(before + 1, VoLeakCount());
+    ::testing::internal::CaptureStdout();
+    VoPrintMemoryLeak();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(0u, printed.find("leak obj num " + std::to_string(before + 1) + "\n"));
+    EXPECT_NE(std::string::npos, printed.find("a.cpp:10:Record:1:"));
+    EXPECT_EQ(std::string::npos, printed.find("b.cpp"));
+    VoDetect("a.cpp", 10, "Record", 0, &first);
+    EXPECT_EQ(before, VoLeakCount());
+}
+
+}  // namespace
