@@ -1,6 +1,5 @@
 #include "calendar.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "date_text.h"
@@ -49,8 +48,7 @@ int32_t ItemType(const char* calendarTitle) {
 // shows the time of reading.
 std::string DateText(const SqliteRow& row, int column) {
     if (row.IsNull(column)) return TakeText(GetCurrentDate());
-    const int64_t seconds = std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX);
-    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
+    return TakeText(Convert2001GMTtoDate(ColumnInt32(row, column)));
 }
 
 bool IsSet(const SqliteRow& row, int column) {

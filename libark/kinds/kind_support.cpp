@@ -120,6 +120,17 @@ void PlistDictBuilder::AppendTo(plist_t array) {
     dict_ = plist_new_dict();
 }
 
+void AppendMediaItem(PlistDictBuilder& dict, plist_t array, const std::string& fileName,
+                     const std::string& path, uint64_t size, int32_t type,
+                     const std::string& queryPath) {
+    dict.String("file_name", fileName)
+        .String("path", path)
+        .UInt("size", size)
+        .UInt("type", static_cast<uint64_t>(type))
+        .String("query_path", queryPath)
+        .AppendTo(array);
+}
+
 std::string ColumnText(const SqliteRow& row, int column) {
     const char* text = row.Text(column);
     return text != nullptr ? text : "";

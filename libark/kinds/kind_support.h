@@ -72,6 +72,12 @@ private:
     plist_t dict_;
 };
 
+// Appends the dictionary of one picture or message attachment: both kinds answer with the same
+// keys, which the program's picture grid reads.
+void AppendMediaItem(PlistDictBuilder& dict, plist_t array, const std::string& fileName,
+                     const std::string& path, uint64_t size, int32_t type,
+                     const std::string& queryPath);
+
 // Text of a column with "" for null.
 std::string ColumnText(const SqliteRow& row, int column);
 // Integer value of a column clamped to 32 bits: an out-of-range value saturates, never wraps.

@@ -98,12 +98,8 @@ plist_t Photo::ConvertToPlist(int selector) const {
     PlistDictBuilder dict;
     for (const GenericAsset* asset : assets_) {
         if (!VoCheckAlive(asset) || asset->type != selector || asset->path.empty()) continue;
-        dict.String("file_name", asset->fileName)
-            .String("path", asset->path)
-            .UInt("size", asset->size)
-            .UInt("type", static_cast<uint64_t>(asset->type))
-            .String("query_path", asset->relativePath)
-            .AppendTo(array);
+        AppendMediaItem(dict, array, asset->fileName, asset->path, asset->size, asset->type,
+                        asset->relativePath);
     }
     return array;
 }

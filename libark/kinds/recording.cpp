@@ -14,11 +14,6 @@ enum Column { kDate, kDuration, kPath, kLabel, kColumnCount };
 // Stored paths begin with the home folder "/var/mobile/", which the manifest leaves out.
 constexpr size_t kHomePrefixLength = 12;
 
-// Core Data keeps both as REAL seconds; the fraction is dropped.
-int32_t Seconds(const SqliteRow& row, int column, int64_t lowest) {
-    return static_cast<int32_t>(std::clamp<int64_t>(row.Int64(column), lowest, INT32_MAX));
-}
-
 // The first manifest record whose path contains the name supplies the file, empty or not.
 BackedUpFile FirstFileContaining(const BackupDevice* device, const std::string& name) {
     BackedUpFile found;
@@ -66,9 +61,10 @@ bool Recording::RecordingCallback(const SqliteRow& row) {
     const size_t slash = stored.rfind('/');
     if (slash == std::string::npos || slash + 1 == stored.size()) return true;
     auto* memo = new VoiceMemos;
-    memo->date = TakeText(Convert2001GMTtoDate(Seconds(row, kDate, INT32_MIN)));
-    memo->duration =
-        TakeText(ConvertSecondsToTime(static_cast<uint32_t>(Seconds(row, kDuration, 0))));
+    // Core Data keeps both as REAL seconds; the fraction is dropped.
+    memo->date = TakeText(Convert2001GMTtoDate(ColumnInt32(row, kDate)));
+    const int32_t duration = std::max(ColumnInt32(row, kDuration), 0);
+    memo->duration = TakeText(ConvertSecondsToTime(static_cast<uint32_t>(duration)));
     memo->title = ColumnText(row, kLabel);
     memo->relativePath = stored;
     memo->name = stored.substr(slash + 1);
