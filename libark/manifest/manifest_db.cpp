@@ -1,8 +1,8 @@
 #include "manifest_db.h"
 
+#include "backup_file_set.h"
 #include "row_value.h"
 #include "sqlite_db.h"
-#include "vo_tool.h"
 
 namespace {
 
@@ -22,7 +22,6 @@ const char* const kKeyPaths[ManifestDb::kKeyListCount] = {
 };
 
 constexpr char kFilesQuery[] = "select fileID,domain,relativePath,flags from Files";
-constexpr int kManifestDbType = 1;
 
 }  // namespace
 
@@ -32,18 +31,20 @@ bool ManifestDb::IsSafeFileKey(const char* key) {
     if (key == nullptr || *key == '\0') return false;
     for (const char* p = key; *p != '\0'; ++p) {
         const char c = *p;
-        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool alnum =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (!alnum) return false;
     }
     return true;
 }
 
-void ManifestDb::AddRow(const char* fileID, const char* domain, const char* relativePath,
-                        const char* flags) {
+void ManifestDb::AddRow(BackupFileSet& files, const char* fileID, const char* domain,
+                        const char* relativePath, const char* flags) {
     if (!IsSafeFileKey(fileID)) return;
-    if (!VOIsFileExists(HashedFilePath(backupPath_, fileID, kManifestDbType).c_str())) return;
+    const std::string key = fileID;
+    if (!files.Contains(key.substr(0, 2), key)) return;
     DBFileRecord* record = new DBFileRecord;
-    record->fileID = fileID;
+    record->fileID = key;
     record->domain = GetEmptyStringIsNull(domain);
     record->relativePath = GetEmptyStringIsNull(relativePath);
     record->flags = GetZeroIntIsNull(flags);
@@ -54,8 +55,9 @@ bool ManifestDb::ReadDb(const char* backupPath) {
     backupPath_ = backupPath != nullptr ? backupPath : "";
     SqliteDb db;
     if (!db.OpenReadOnly(backupPath_ + "Manifest.db")) return false;
-    return db.ForEachRow(kFilesQuery, [this](const SqliteRow& row) {
-        AddRow(row.Text(0), row.Text(1), row.Text(2), row.Text(3));
+    BackupFileSet files(backupPath_);
+    return db.ForEachRow(kFilesQuery, [this, &files](const SqliteRow& row) {
+        AddRow(files, row.Text(0), row.Text(1), row.Text(2), row.Text(3));
         return true;
     });
 }

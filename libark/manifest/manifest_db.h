@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backup_file_set.h"
 #include "manifest_index.h"
 #include "vo_base.h"
 
@@ -21,9 +22,19 @@ public:
     };
 
     enum KeyList {
-        kCalendarKeys, kCallHistoryDbKeys, kCallHistoryStoreDbKeys, kContactKeys, kNoteKeys,
-        kNoteStoreKeys, kPhotoKeys, kRecordingKeys, kSafariHistoryPlistKeys,
-        kSafariHistoryDbKeys, kSafariBookmarkKeys, kSmsKeys, kKeyListCount
+        kCalendarKeys,
+        kCallHistoryDbKeys,
+        kCallHistoryStoreDbKeys,
+        kContactKeys,
+        kNoteKeys,
+        kNoteStoreKeys,
+        kPhotoKeys,
+        kRecordingKeys,
+        kSafariHistoryPlistKeys,
+        kSafariHistoryDbKeys,
+        kSafariBookmarkKeys,
+        kSmsKeys,
+        kKeyListCount
     };
     using Index = ManifestIndex<DBFileRecord, kKeyListCount>;
 
@@ -56,8 +67,8 @@ public:
     static bool IsSafeFileKey(const char* key);
 
 private:
-    void AddRow(const char* fileID, const char* domain, const char* relativePath,
-                const char* flags);
+    void AddRow(BackupFileSet& files, const char* fileID, const char* domain,
+                const char* relativePath, const char* flags);
 
     std::string backupPath_;
     Index index_;

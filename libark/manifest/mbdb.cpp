@@ -6,8 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "backup_file_set.h"
 #include "big_endian.h"
-#include "vo_tool.h"
 
 namespace {
 
@@ -150,13 +150,14 @@ bool Mbdb::ReadMBDB(const char* backupPath) {
         std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
         return false;
     }
+    BackupFileSet files(backupPath_);
     for (;;) {
         // A well-formed file ends where the next domain cannot be read; a record cut short
         // anywhere is dropped and ends the reading.
         std::unique_ptr<MBFileRecord> record(new MBFileRecord);
         if (!ReadRecord(file, record.get())) break;
         record->fileID = FileKey(record->domain, record->path);
-        if (!VOIsFileExists((backupPath_ + record->fileID).c_str())) continue;
+        if (!files.Contains("", record->fileID)) continue;
         const std::string path = record->path;
         const std::string key = record->fileID;
         index_.Add(record.release(), path, key);
