@@ -100,6 +100,10 @@ const wxBitmap* DhBitmapButton::PictureFor(int status) const {
 
 void DhBitmapButton::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
+    DrawTo(dc);
+}
+
+void DhBitmapButton::DrawTo(wxDC& dc) {
     if (has_background_ && background_.IsOk()) {
         dc.DrawBitmap(background_, 0, 0, true);
     } else {

@@ -3,6 +3,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/control.h>
+#include <wx/dc.h>
 
 // A push button drawn from up to four ready-made pictures (normal, hover, pressed, disabled) over
 // a background picture or colour. The pictures are not owned.
@@ -34,6 +35,8 @@ public:
     void SetButtonState(int status);
     void FreezeStatus(bool freeze, int status);
     int status() const { return status_; }
+    // Paints the current look into dc, as the paint handler does on screen.
+    void DrawTo(wxDC& dc);
 
 protected:
     wxSize DoGetBestSize() const override;
