@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <random>
 #include <set>
@@ -199,6 +200,26 @@ TEST(PhotoTest, BothTypesShareOneReadingAndAnEmptyReadingIsRepeated) {
     const PlistPtr cameraRoll = analyzed.Content(kContentCameraRoll);
     ASSERT_EQ(1u, ArraySize(cameraRoll));
     EXPECT_EQ(4, DictUInt(Item(cameraRoll, 0), "size"));  // as found by the first reading
+}
+
+TEST(PhotoTest, ReadsAWalModeLibraryWithoutWritingIntoTheBackup) {
+    for (ManifestFormat format : kFormats) {
+        SCOPED_TRACE(FormatName(format));
+        TempDir root;
+        BackupBuilder backup(root.Path(), "b", format);
+        const std::string dbPath =
+            AddPhotosDb(backup, {{"DCIM/100APPLE", "IMG_0001.JPG"}}, PhotosLayout::kAsset);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(dbPath.c_str(), &db));
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        backup.AddFile(kDomain, "Media/DCIM/100APPLE/IMG_0001.JPG", "jpeg");
+        backup.Finish();
+        ASSERT_EQ(2, ReadFile(dbPath)[18]);  // the header says WAL
+        const auto before = SnapshotFolder(root.Path());
+        EXPECT_EQ(1u, ArraySize(AnalyzedBackup(backup.Path()).Content(kContentCameraRoll)));
+        EXPECT_EQ(before, SnapshotFolder(root.Path()));
+    }
 }
 
 TEST(PhotoTest, DamagedDatabasesNeverBreakTheReader) {
