@@ -33,6 +33,15 @@ const LanguageItem kLanguageItems[] = {
     {kLanguageJapanese, "日本語"},
 };
 
+// The toolkit fills in a stock help text for stock ids (5000, 5003, 5004, 5014) whenever the help
+// is set empty; the menu's entries have none.
+class PlainMenuItem : public wxMenuItem {
+public:
+    PlainMenuItem(wxMenu* menu, int id, const wxString& label) : wxMenuItem(menu, id, label) {
+        m_help.clear();
+    }
+};
+
 wxBitmap* CutFromPicture(wxBitmap& picture, const wxRect& rect) {
     return ImageUtil::GetBackgroundImageFromPositionP(picture, rect.x, rect.y, rect.width,
                                                       rect.height);
@@ -102,14 +111,14 @@ void MainFrameIDeviceBackup::SetupMenu() {
     if (languages->FindItem(m_language) != nullptr) languages->Check(m_language, true);
 
     auto* help = new wxMenu;
-    help->Append(kMenuHelp, _("Help"));
+    help->Append(new PlainMenuItem(help, kMenuHelp, _("Help")));
     help->AppendSubMenu(languages, _("Language"));
     help->AppendSeparator();
-    help->Append(kMenuSupport, _("Support"));
+    help->Append(new PlainMenuItem(help, kMenuSupport, _("Support")));
     help->AppendSeparator();
-    help->Append(kMenuCheckForUpdate, _("Check for Update"));
+    help->Append(new PlainMenuItem(help, kMenuCheckForUpdate, _("Check for Update")));
     help->AppendSeparator();
-    help->Append(kMenuAbout, _("About") + " " + GetProductAlias());
+    help->Append(new PlainMenuItem(help, kMenuAbout, _("About") + " " + GetProductAlias()));
 
     auto* bar = new wxMenuBar;
     bar->Append(help, _("Help"));

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/grid.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_frame_idevice_backup.h"
+#include "common/image_util.h"
+#include "domain/domain_face.h"
+#include "fixture_backups.h"
+#include "gui_support.h"
+#include "temp_dir.h"
+#include "window/base/dh_word_button.h"
+#include "window/content/dh_pdf_item_grid_cell_renderer.h"
+#include "window/content/dh_recovery_list_window.h"
+#include "window/content/xy_grid.h"
+
+using namespace guitest;
+using testsupport::TempDir;
+using testsupport::ScopedTimeZone;
+
+namespace {
+
+// Collects what the list page hands over on Start Scan.
+class ScanObserver : public CjxObserver {
+public:
+    void AcceptMessage(CjxSubject*, void* message) override {
+        received.push_back(static_cast<Device*>(message));
+    }
+    std::vector<Device*> received;
+};
+
+class ListPageTest : public ::testing::Test {
+protected:
+    ListPageTest() : zone_("UTC") {}
+
+    void Open() {
+        window_.reset(new MainWindowFixture(user_, root_));
+        page_ = window_->frame->GetListWindow();
+        grid_ = page_->GetGrid();
+        page_->AddObserver(&observer_);
+        ASSERT_TRUE(PumpUntil([&] { return !page_->GetDevices().empty(); }));
+    }
+    int RowOf(const std::string& folder) const {
+        const std::vector<Device*>& devices = page_->GetDevices();
+        for (size_t i = 0; i < devices.size(); ++i) {
+            if (std::string(devices[i]->backup->backupPath) == root_.Path() + folder + "/") {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    // A left click on a row of the grid, as the mouse delivers it.
+    void Click(int row, bool control) {
+        wxRect cell = grid_->CellToRect(row < 0 ? 0 : row, 1);
+        int x = 0;
+        int y = 0;
+        grid_->CalcScrolledPosition(cell.x + 5, cell.y + cell.height / 2, &x, &y);
+        if (row < 0) y = grid_->GetGridWindow()->GetClientSize().y - 2;
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.SetPosition(wxPoint(x, y));
+            event.SetControlDown(control);
+            event.SetEventObject(grid_->GetGridWindow());
+            grid_->GetGridWindow()->GetEventHandler()->ProcessEvent(event);
+        }
+        PumpEvents();
+    }
+    void PressScan() {
+        wxCommandEvent event(wxEVT_BUTTON, 0);
+        event.SetEventObject(page_->GetScanButton());
+        page_->GetScanButton()->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+    }
+    std::vector<int> SelectedRows() const {
+        std::vector<int> rows;
+        for (int row = 0; row < grid_->GetNumberRows(); ++row) {
+            if (grid_->IsInSelection(row, 0)) rows.push_back(row);
+        }
+        return rows;
+    }
+
+    TempDir user_;
+    TempDir root_;
+    ScopedTimeZone zone_;
+    std::unique_ptr<MainWindowFixture> window_;
+    DhRecoveryListWindow* page_ = nullptr;
+    XyGrid* grid_ = nullptr;
+    ScanObserver observer_;
+};
+
+void WriteFourBackups(const std::string& root) {
+    WriteFixtureBackup(root, {"full", "Ana's iPhone", "iPhone 12", "iPhone13,2", "16.4",
+                              "F2LX1234", true, false});
+    WriteFixtureBackup(root, {"typeonly", "", "", "iPad7,5", "", "", false, false});
+    WriteFixtureBackup(root, {"bare", "", "", "", "", "", false, false});
+    WriteFixtureBackup(root, {"locked", "Locked Phone", "iPhone X", "", "15.0", "C39", true,
+                              true});
+}
+
+TEST_F(ListPageTest, RowsShowEveryBackupWithPlaceholders) {
+    WriteFourBackups(root_.Path());
+    Open();
+    ASSERT_EQ(4, grid_->GetNumberRows());
+    ASSERT_EQ(5, grid_->GetNumberCols());
+    const std::vector<std::string> labels = {"Device Name", "Model", "Version", "Backup Date",
+                                             "Serial Number"};
+    const int widths[] = {160, 100, 100, 130, 100};
+    for (int col = 0; col < 5; ++col) {
+        EXPECT_EQ(labels[col], grid_->GetColLabelValue(col).utf8_string());
+        EXPECT_EQ(widths[col], grid_->GetColSize(col));
+    }
+    struct Row {
+        const char* folder;
+        const char* name;
+        const char* model;
+        const char* version;
+        const char* date;
+        const char* serial;
+        int icon;
+    } rows[] = {
+        {"full", "Ana's iPhone", "iPhone 12", "16.4", "2023-11-14 22:13:20", "F2LX1234", 0},
+        {"typeonly", "Unknown", "iPad7,5", "----------", "----------", "----------", 0},
+        {"bare", "Unknown", "----------", "----------", "----------", "----------", 0},
+        {"locked", "Locked Phone", "iPhone X", "15.0", "2023-11-14 22:13:20", "C39", 1},
+    };
+    for (const Row& expected : rows) {
+        SCOPED_TRACE(expected.folder);
+        const int row = RowOf(expected.folder);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ("", grid_->GetCellValue(row, 0));
+        EXPECT_EQ(expected.model, grid_->GetCellValue(row, 1).utf8_string());
+        EXPECT_EQ(expected.version, grid_->GetCellValue(row, 2).utf8_string());
+        EXPECT_EQ(expected.date, grid_->GetCellValue(row, 3).utf8_string());
+        EXPECT_EQ(expected.serial, grid_->GetCellValue(row, 4).utf8_string());
+        for (int col = 0; col < 5; ++col) EXPECT_TRUE(grid_->IsReadOnly(row, col));
+        wxGridCellRenderer* renderer = grid_->GetCellRenderer(row, 0);
+        auto* item = dynamic_cast<DhPdfItemGridCellRenderer*>(renderer);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(expected.name, item->GetItemText().utf8_string());
+        EXPECT_EQ(expected.icon, item->GetItemType());
+        renderer->DecRef();
+    }
+}
+
+// Compares the drawn cell with the icon pictures, pixel by pixel, where the icon goes.
+bool DrawnIconIs(XyGrid* grid, int row, const char* iconName) {
+    wxImage icon = ImageUtil::GetBitmapResource(iconName, wxBITMAP_TYPE_PNG).ConvertToImage();
+    const wxRect rect(0, 0, grid->GetColSize(0), grid->GetRowSize(row));
+    wxBitmap canvas(rect.width, rect.height, 24);
+    {
+        wxMemoryDC dc(canvas);
+        wxGridCellRenderer* renderer = grid->GetCellRenderer(row, 0);
+        wxGridCellAttr* attr = grid->GetOrCreateCellAttr(row, 0);
+        renderer->Draw(*grid, *attr, dc, rect, row, 0, false);
+        attr->DecRef();
+        renderer->DecRef();
+    }
+    const wxImage drawn = canvas.ConvertToImage();
+    const int top = (rect.height - icon.GetHeight()) / 2;
+    int opaqueMatches = 0;
+    for (int y = 0; y < icon.GetHeight(); ++y) {
+        for (int x = 0; x < icon.GetWidth(); ++x) {
+            if (icon.HasAlpha() && icon.GetAlpha(x, y) < 255) continue;
+            if (drawn.GetRed(4 + x, top + y) != icon.GetRed(x, y) ||
+                drawn.GetGreen(4 + x, top + y) != icon.GetGreen(x, y) ||
+                drawn.GetBlue(4 + x, top + y) != icon.GetBlue(x, y)) {
+                return false;
+            }
+            ++opaqueMatches;
+        }
+    }
+    return opaqueMatches > 0;
+}
+
+TEST_F(ListPageTest, EncryptedRowsShowTheDeleteIconOthersTheLock) {
+    WriteFourBackups(root_.Path());
+    Open();
+    EXPECT_TRUE(DrawnIconIs(grid_, RowOf("full"), "image/base/lock.png"));
+    EXPECT_FALSE(DrawnIconIs(grid_, RowOf("full"), "image/base/delete.png"));
+    EXPECT_TRUE(DrawnIconIs(grid_, RowOf("locked"), "image/base/delete.png"));
+    EXPECT_FALSE(DrawnIconIs(grid_, RowOf("locked"), "image/base/lock.png"));
+}
+
+TEST_F(ListPageTest, StartScanWithoutSelectionDoesNothing) {
+    WriteFourBackups(root_.Path());
+    Open();
+    ModalRecorder recorder;
+    grid_->ClearSelection();
+    PressScan();
+    EXPECT_TRUE(page_->IsShown());
+    EXPECT_TRUE(observer_.received.empty());
+    EXPECT_TRUE(recorder.shown.empty());
+}
+
+TEST_F(ListPageTest, EncryptedBackupIsRefusedWithTheMessage) {
+    WriteFourBackups(root_.Path());
+    Open();
+    ModalRecorder recorder;
+    Click(RowOf("locked"), false);
+    PressScan();
+    ASSERT_EQ(1u, recorder.shown.size());
+    EXPECT_EQ("Brightfold Quillmark", recorder.shown[0].caption);
+    EXPECT_EQ("This is a password protected backup file.Please decrypt it first in itunes before "
+              "extracting data.",
+              recorder.shown[0].message);
+    EXPECT_TRUE(page_->IsShown());
+    EXPECT_TRUE(observer_.received.empty());
+}
+
+TEST_F(ListPageTest, StartScanHidesThePageAndHandsOverTheDevice) {
+    WriteFourBackups(root_.Path());
+    Open();
+    ModalRecorder recorder;
+    Click(RowOf("full"), false);
+    PressScan();
+    EXPECT_TRUE(recorder.shown.empty());
+    EXPECT_FALSE(page_->IsShown());
+    ASSERT_EQ(1u, observer_.received.size());
+    EXPECT_EQ("Ana's iPhone", observer_.received[0]->deviceName);
+    EXPECT_EQ(page_->GetDevices()[RowOf("full")], observer_.received[0]);
+    page_->AcceptMessage(nullptr, nullptr);  // Back on the kind page
+    EXPECT_TRUE(page_->IsShown());
+}
+
+TEST_F(ListPageTest, ControlClickTogglesAndTheFirstChosenRowIsScanned) {
+    WriteFourBackups(root_.Path());
+    Open();
+    const int bare = RowOf("bare");
+    const int full = RowOf("full");
+    const int typeonly = RowOf("typeonly");
+    Click(bare, false);
+    EXPECT_EQ(std::vector<int>{bare}, SelectedRows());
+    Click(full, true);
+    Click(typeonly, true);
+    EXPECT_EQ(3u, SelectedRows().size());
+    Click(typeonly, true);
+    std::vector<int> expected = {bare, full};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, SelectedRows());
+    Click(full, false);
+    EXPECT_EQ(std::vector<int>{full}, SelectedRows());
+    Click(bare, true);
+    PressScan();
+    ASSERT_EQ(1u, observer_.received.size());
+    EXPECT_EQ(page_->GetDevices()[full], observer_.received[0]);
+}
+
+TEST_F(ListPageTest, ClickBelowTheLastRowClearsTheSelection) {
+    WriteFixtureBackup(root_.Path(), {"one", "Phone", "", "", "", "", true, false});
+    Open();
+    Click(0, false);
+    EXPECT_EQ(std::vector<int>{0}, SelectedRows());
+    Click(-1, false);
+    EXPECT_TRUE(SelectedRows().empty());
+}
+
+TEST_F(ListPageTest, EmptyRootLeavesAnEmptyGridAndTheGridHelpersRefuseNothing) {
+    window_.reset(new MainWindowFixture(user_, root_));
+    page_ = window_->frame->GetListWindow();
+    PumpEvents();
+    EXPECT_EQ(0, page_->GetGrid()->GetNumberRows());
+    EXPECT_FALSE(page_->GetGrid()->DeleteAllRows());
+    EXPECT_FALSE(page_->GetGrid()->DeleteRows(0, 0));
+    ModalRecorder recorder;
+    PressScan();
+    EXPECT_TRUE(page_->IsShown());
+    EXPECT_TRUE(recorder.shown.empty());
+}
+
+TEST_F(ListPageTest, ScanButtonKeepsItsRightEdgeTenPixelsIn) {
+    window_.reset(new MainWindowFixture(user_, root_));
+    page_ = window_->frame->GetListWindow();
+    for (int language : {58, 89, 80, 58}) {
+        SCOPED_TRACE(language);
+        wxCommandEvent event(wxEVT_MENU, language);
+        window_->frame->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+        DhWordButton* button = page_->GetScanButton();
+        EXPECT_EQ(page_->GetClientSize().x - 10, button->GetRect().GetRight() + 1);
+        EXPECT_EQ(DomainFace::GetRect("/face/listwindow/scan-button")->y, button->GetPosition().y);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_frame_idevice_backup.h"
+#include "common/image_util.h"
+#include "gui_support.h"
+#include "temp_dir.h"
+#include "window/content/dh_recovery_list_window.h"
+#include "window/content/xy_grid.h"
+
+using namespace guitest;
+using testsupport::TempDir;
+
+namespace {
+
+// Asks GTK itself whether the user can resize the window.
+bool UserCanResize(wxWindow* window) {
+    using Getter = int (*)(void*);
+    auto getter = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "gtk_window_get_resizable"));
+    return getter == nullptr || getter(window->GetHandle()) != 0;
+}
+
+void Choose(wxFrame* frame, int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+    PumpEvents();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    TempDir user_;
+    TempDir root_;
+};
+
+TEST_F(MainWindowTest, ClientAreaIsTheBackgroundPictureAndFixed) {
+    MainWindowFixture window(user_, root_);
+    const wxBitmap background =
+        ImageUtil::GetBitmapResource("image/base/bg.png", wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(background.IsOk());
+    EXPECT_EQ(background.GetSize(), window.frame->GetClientSize());
+    EXPECT_EQ("Brightfold Quillmark", window.frame->GetTitle());
+    EXPECT_FALSE(window.frame->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(window.frame->HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_TRUE(window.frame->HasFlag(wxMINIMIZE_BOX));
+    EXPECT_TRUE(window.frame->HasFlag(wxCLOSE_BOX));
+    EXPECT_FALSE(UserCanResize(window.frame));
+    EXPECT_TRUE(window.frame->GetListWindow()->IsShown());
+}
+
+struct MenuEntry {
+    int id;  // wxID_SEPARATOR for a separator, -2 for the language submenu
+    std::string label;
+};
+
+std::vector<MenuEntry> Entries(wxMenu* menu) {
+    std::vector<MenuEntry> entries;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        EXPECT_TRUE(item->GetHelp().empty()) << item->GetItemLabelText();
+        EXPECT_EQ(nullptr, item->GetAccel()) << item->GetItemLabelText();
+        entries.push_back({item->IsSubMenu() ? -2 : item->IsSeparator() ? wxID_SEPARATOR
+                                                                          : item->GetId(),
+                           item->GetItemLabelText().utf8_string()});
+    }
+    return entries;
+}
+
+void ExpectMenu(wxFrame* frame, const std::vector<std::string>& labels, int checked) {
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_EQ(1u, bar->GetMenuCount());
+    EXPECT_EQ(labels[0], bar->GetMenuLabelText(0).utf8_string());
+    const std::vector<MenuEntry> entries = Entries(bar->GetMenu(0));
+    const std::vector<std::pair<int, std::string>> expected = {
+        {5000, labels[0]}, {-2, labels[1]}, {wxID_SEPARATOR, ""}, {5003, labels[2]},
+        {wxID_SEPARATOR, ""}, {5004, labels[3]}, {wxID_SEPARATOR, ""},
+        {5014, labels[4] + " Brightfold Quillmark"}};
+    ASSERT_EQ(expected.size(), entries.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i].first, entries[i].id);
+        if (expected[i].first != wxID_SEPARATOR) {
+            EXPECT_EQ(expected[i].second, entries[i].label);
+        }
+    }
+    wxMenu* languages = bar->GetMenu(0)->GetMenuItems()[1]->GetSubMenu();
+    const std::vector<std::pair<int, std::string>> languageItems = {
+        {46, "中文简体"}, {47, "中文繁体"}, {89, "Deutsch"}, {58, "English"},
+        {80, "Français"}, {110, "Italiano"}, {112, "日本語"}};
+    ASSERT_EQ(languageItems.size(), languages->GetMenuItemCount());
+    for (size_t i = 0; i < languageItems.size(); ++i) {
+        wxMenuItem* item = languages->GetMenuItems()[i];
+        SCOPED_TRACE(languageItems[i].second);
+        EXPECT_EQ(languageItems[i].first, item->GetId());
+        EXPECT_EQ(languageItems[i].second, item->GetItemLabelText().utf8_string());
+        EXPECT_TRUE(item->IsRadio());
+        EXPECT_EQ(languageItems[i].first == checked, item->IsChecked());
+    }
+}
+
+TEST_F(MainWindowTest, FirstStartIsEnglishAndWritesTheLanguageFile) {
+    MainWindowFixture window(user_, root_);
+    EXPECT_EQ("58", LanguageFileOf(user_));
+    ExpectMenu(window.frame, {"Help", "Language", "Support", "Check for Update", "About"}, 58);
+}
+
+TEST_F(MainWindowTest, ChoosingGermanStoresItAndRelabelsAtOnce) {
+    {
+        MainWindowFixture window(user_, root_);
+        Choose(window.frame, 89);
+        EXPECT_EQ("89", LanguageFileOf(user_));
+        EXPECT_EQ(89, window.frame->GetLanguage());
+        ExpectMenu(window.frame, {"Hilfe", "Sprache", "Support", "Nach Updates suchen",
+                                  "Über"},
+                   89);
+        EXPECT_EQ("Gerätename",
+                  window.frame->GetListWindow()->GetGrid()->GetColLabelValue(0).utf8_string());
+        Choose(window.frame, 58);
+        EXPECT_EQ("58", LanguageFileOf(user_));
+        EXPECT_EQ("Device Name", window.frame->GetListWindow()->GetGrid()->GetColLabelValue(0));
+        Choose(window.frame, 89);
+    }
+    MainWindowFixture restarted(user_, root_);
+    EXPECT_EQ(89, restarted.frame->GetLanguage());
+    EXPECT_EQ("Hilfe", restarted.frame->GetMenuBar()->GetMenuLabelText(0).utf8_string());
+}
+
+TEST_F(MainWindowTest, AboutBoxIsModalWithItsTitleAndSize) {
+    MainWindowFixture window(user_, root_);
+    ModalRecorder recorder;
+    Choose(window.frame, wxID_ABOUT);
+    ASSERT_EQ(1u, recorder.shown.size());
+    EXPECT_EQ("About", recorder.shown[0].caption);
+    EXPECT_EQ(wxSize(447, 289), recorder.shown[0].size);
+}
+
+TEST_F(MainWindowTest, QuitClosesTheWindowLikeItsCloseBox) {
+    MainWindowFixture window(user_, root_);
+    wxWeakRef<wxFrame> frame(window.frame);
+    Choose(window.frame, wxID_EXIT);
+    EXPECT_TRUE(PumpUntil([&] { return frame.get() == nullptr; }));
+}
+
+}  // namespace
