@@ -10,6 +10,7 @@
 
 #include "analyzed_backup.h"
 #include "backup_builder.h"
+#include "read_unchanged.h"
 #include "sms_fixture.h"
 #include "sqlite_file.h"
 #include "temp_dir.h"
@@ -17,8 +18,6 @@
 using namespace testsupport;
 
 namespace {
-
-constexpr char kSmsPath[] = "Library/SMS/sms.db";
 
 struct AssetSeen {
     std::string fileName, path;
@@ -76,13 +75,12 @@ protected:
 // Stored names: "~/Library/SMS/Attachments/..."; the files lie in the media domain.
 TEST_P(SmsAttachmentTest, ListsResolvedAttachmentsNumberedByPosition) {
     BackupBuilder backup(root_.Path(), "b", GetParam());
-    const std::string db = root_.Path() + "sms.db";
-    WriteSmsDb(db, WithAttachments(
-                       {Attachment("~/Library/SMS/Attachments/ab/01/A.jpeg", "image/jpeg"),
-                        Attachment("~/Library/SMS/Attachments/cd/02/B.png", "image/png"),
-                        Attachment("~/Library/SMS/Attachments/ef/03/C", std::nullopt),
-                        Attachment("~/Library/SMS/Attachments/0a/04/D.mov", "video/quicktime")}));
-    backup.AddFileFrom("HomeDomain", kSmsPath, db);
+    AddSmsDb(
+        backup, "HomeDomain",
+        WithAttachments({Attachment("~/Library/SMS/Attachments/ab/01/A.jpeg", "image/jpeg"),
+                         Attachment("~/Library/SMS/Attachments/cd/02/B.png", "image/png"),
+                         Attachment("~/Library/SMS/Attachments/ef/03/C", std::nullopt),
+                         Attachment("~/Library/SMS/Attachments/0a/04/D.mov", "video/quicktime")}));
     const std::string a =
         backup.AddFile("MediaDomain", "Library/SMS/Attachments/ab/01/A.jpeg", "jpeg!");
     const std::string c = backup.AddFile("MediaDomain", "Library/SMS/Attachments/ef/03/C", "cc");
@@ -103,16 +101,13 @@ TEST_P(SmsAttachmentTest, ListsResolvedAttachmentsNumberedByPosition) {
 
 TEST_P(SmsAttachmentTest, OlderLayoutAndNamesTooShortToHoldAPath) {
     BackupBuilder backup(root_.Path(), "b", GetParam());
-    const std::string current = root_.Path() + "current.db";
-    WriteSmsDb(current, WithAttachments({Attachment(std::nullopt, "image/png"),
-                                         Attachment("~/", "image/png"),
-                                         Attachment("~/Library/x.gif", "image/gif")}));
-    const std::string older = root_.Path() + "older.db";
-    WriteSmsDb(older, WithAttachments({Attachment("/var/mobile/", "image/png"),
-                                       Attachment("/var/mobile/Library/y.jpg", "image/jpeg")},
-                                      SmsLayout::kMadrid));
-    backup.AddFileFrom("HomeDomain", kSmsPath, current);
-    backup.AddFileFrom("AppDomain-older", kSmsPath, older);
+    AddSmsDb(backup, "HomeDomain",
+             WithAttachments({Attachment(std::nullopt, "image/png"), Attachment("~/", "image/png"),
+                              Attachment("~/Library/x.gif", "image/gif")}));
+    AddSmsDb(backup, "AppDomain-older",
+             WithAttachments({Attachment("/var/mobile/", "image/png"),
+                              Attachment("/var/mobile/Library/y.jpg", "image/jpeg")},
+                             SmsLayout::kMadrid));
     const std::string x = backup.AddFile("MediaDomain", "Library/x.gif", "x");
     const std::string y = backup.AddFile("MediaDomain", "Library/y.jpg", "yy");
     backup.Finish();
@@ -129,11 +124,10 @@ TEST_P(SmsAttachmentTest, NoAttachmentOrNoneResolvedGivesNull) {
     for (const bool listed : {false, true}) {
         SCOPED_TRACE(listed ? "attachment missing from the backup" : "no attachment rows");
         BackupBuilder backup(root_.Path(), listed ? "listed" : "none", GetParam());
-        const std::string db = root_.Path() + "sms.db";
-        WriteSmsDb(db, WithAttachments(listed ? std::vector<SmsAttachmentRow>{Attachment(
-                                                    "~/Library/gone.jpg", "image/jpeg")}
-                                              : std::vector<SmsAttachmentRow>{}));
-        backup.AddFileFrom("HomeDomain", kSmsPath, db);
+        AddSmsDb(backup, "HomeDomain",
+                 WithAttachments(listed ? std::vector<SmsAttachmentRow>{Attachment(
+                                              "~/Library/gone.jpg", "image/jpeg")}
+                                        : std::vector<SmsAttachmentRow>{}));
         backup.Finish();
         AnalyzedBackup analyzed(backup.Path());
         const PlistPtr list = analyzed.Content(kContentMessageAttachments);
@@ -150,9 +144,7 @@ TEST_P(SmsAttachmentTest, NoAttachmentOrNoneResolvedGivesNull) {
 // Read until assets are found, then kept: a later change of the database is not seen.
 TEST_P(SmsAttachmentTest, ReadsUntilItHoldsAssetsThenKeepsThem) {
     BackupBuilder backup(root_.Path(), "b", GetParam());
-    const std::string db = root_.Path() + "sms.db";
-    WriteSmsDb(db, WithAttachments({}));
-    const std::string key = backup.AddFileFrom("HomeDomain", kSmsPath, db);
+    const std::string key = AddSmsDb(backup, "HomeDomain", WithAttachments({}));
     backup.AddFile("MediaDomain", "Library/a.jpg", "a");
     backup.AddFile("MediaDomain", "Library/b.jpg", "b");
     backup.Finish();
@@ -184,7 +176,7 @@ TEST(SmsAttachmentDamagedTest, DamagedDatabasesNeverBreakTheReader) {
         const char* name;
         std::string script;  // empty: bytes are written as they stand
         std::string bytes;
-        uint32_t listed;  // -1 for null
+        uint32_t listed;  // UINT32_MAX: null
     } cases[] = {
         {"garbage", "", std::string(3000, '\x5A'), UINT32_MAX},
         {"truncated", "", std::string("SQLite format 3\0", 16) + std::string(84, '\0'), UINT32_MAX},
@@ -206,27 +198,14 @@ TEST(SmsAttachmentDamagedTest, DamagedDatabasesNeverBreakTheReader) {
     TempDir root;
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const std::string file = root.Path() + "sms" + std::to_string(i) + ".db";
-        if (cases[i].script.empty()) {
-            WriteFile(file, cases[i].bytes);
+        const std::string folder =
+            DamagedSmsBackup(root.Path(), "b" + std::to_string(i), cases[i].script, cases[i].bytes);
+        const PlistPtr list = ReadUnchanged(folder, kContentMessageAttachments);
+        if (cases[i].listed == UINT32_MAX) {
+            EXPECT_EQ(nullptr, list);
         } else {
-            WriteSqlite(file, cases[i].script);
+            EXPECT_EQ(cases[i].listed, ArraySize(list));
         }
-        BackupBuilder backup(root.Path(), "b" + std::to_string(i), ManifestFormat::kDb);
-        backup.AddFileFrom("HomeDomain", kSmsPath, file);
-        backup.AddFile("MediaDomain", "Library/a.jpg", "a");
-        backup.Finish();
-        const auto before = SnapshotFolder(backup.Path());
-        {
-            AnalyzedBackup analyzed(backup.Path());
-            const PlistPtr list = analyzed.Content(kContentMessageAttachments);
-            if (cases[i].listed == UINT32_MAX) {
-                EXPECT_EQ(nullptr, list);
-            } else {
-                EXPECT_EQ(cases[i].listed, ArraySize(list));
-            }
-        }
-        EXPECT_EQ(before, SnapshotFolder(backup.Path()));
     }
 }
 
@@ -251,7 +230,7 @@ TEST(RealSmsAttachmentTest, RealDatabasesResolveTheirAttachments) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         BackupBuilder backup(root.Path(), "b" + std::to_string(i), ManifestFormat::kDb);
-        backup.AddFileFrom("HomeDomain", kSmsPath,
+        backup.AddFileFrom("HomeDomain", kSmsDbPath,
                            std::string(QUILLMARK_REALDATA_DIR) + "/" + cases[i].name);
         const std::string key = backup.AddFile("MediaDomain", cases[i].relativePath, "bytes");
         backup.Finish();

@@ -12,6 +12,7 @@
 #include "analyzed_backup.h"
 #include "backup_builder.h"
 #include "contacts_fixture.h"
+#include "read_unchanged.h"
 #include "sms_fixture.h"
 #include "sqlite_file.h"
 #include "temp_dir.h"
@@ -20,7 +21,6 @@ using namespace testsupport;
 
 namespace {
 
-constexpr char kSmsPath[] = "Library/SMS/sms.db";
 constexpr char kAddressBookPath[] = "Library/AddressBook/AddressBook.sqlitedb";
 
 SmsMessageRow Message(const char* handle, const char* text, int64_t date, bool fromMe = false) {
@@ -80,10 +80,8 @@ protected:
                        const AddressBookRows* book = nullptr, const std::string& name = "b") {
         BackupBuilder backup(root_.Path(), name, GetParam());
         for (size_t i = 0; i < databases.size(); ++i) {
-            const std::string file = root_.Path() + name + "-sms" + std::to_string(i) + ".db";
-            WriteSmsDb(file, databases[i]);
-            backup.AddFileFrom(i == 0 ? "HomeDomain" : "AppDomain-" + std::to_string(i), kSmsPath,
-                               file);
+            AddSmsDb(backup, i == 0 ? "HomeDomain" : "AppDomain-" + std::to_string(i),
+                     databases[i]);
         }
         if (book != nullptr) {
             const std::string file = root_.Path() + name + "-AddressBook.sqlitedb";
@@ -239,7 +237,7 @@ TEST(SmsSchemaTest, CountryFromTheHandleWhenTheMessageHasNone) {
                 "insert into handle values (1,'+1555','gb');"
                 "insert into message values (1,'hi',1,'iMessage',700000002000000000,1);");
     BackupBuilder backup(root.Path(), "b", ManifestFormat::kDb);
-    backup.AddFileFrom("HomeDomain", kSmsPath, file);
+    backup.AddFileFrom("HomeDomain", kSmsDbPath, file);
     backup.Finish();
     AnalyzedBackup analyzed(backup.Path());
     const PlistPtr chats = analyzed.Content(kContentMessages);
@@ -289,23 +287,11 @@ TEST(SmsDamagedTest, DamagedDatabasesGiveNoConversationsAndLeaveTheBackupAlone) 
     TempDir root;
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const std::string file = root.Path() + "sms" + std::to_string(i) + ".db";
-        if (cases[i].script.empty()) {
-            WriteFile(file, cases[i].bytes);
-        } else {
-            WriteSqlite(file, cases[i].script);
-        }
-        BackupBuilder backup(root.Path(), "b" + std::to_string(i), ManifestFormat::kDb);
-        backup.AddFileFrom("HomeDomain", kSmsPath, file);
-        backup.Finish();
-        const auto before = SnapshotFolder(backup.Path());
-        {
-            AnalyzedBackup analyzed(backup.Path());
-            const PlistPtr chats = analyzed.Content(kContentMessages);
-            ASSERT_NE(nullptr, chats);
-            EXPECT_EQ(cases[i].chats, ArraySize(chats));
-        }
-        EXPECT_EQ(before, SnapshotFolder(backup.Path()));
+        const std::string folder =
+            DamagedSmsBackup(root.Path(), "b" + std::to_string(i), cases[i].script, cases[i].bytes);
+        const PlistPtr chats = ReadUnchanged(folder, kContentMessages);
+        ASSERT_NE(nullptr, chats);
+        EXPECT_EQ(cases[i].chats, ArraySize(chats));
     }
 }
 
@@ -316,7 +302,7 @@ protected:
         const std::string source = std::string(QUILLMARK_REALDATA_DIR) + "/" + name;
         if (!std::filesystem::exists(source)) return nullptr;
         BackupBuilder backup(root_.Path(), "b", ManifestFormat::kDb);
-        backup.AddFileFrom("HomeDomain", kSmsPath, source);
+        backup.AddFileFrom("HomeDomain", kSmsDbPath, source);
         backup.Finish();
         analyzed_ = std::make_unique<AnalyzedBackup>(backup.Path());
         return analyzed_->Content(kContentMessages);

@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "row_inserter.h"
 #include "sqlite_file.h"
+#include "temp_dir.h"
 
 namespace testsupport {
 
@@ -178,6 +180,31 @@ void WriteSmsDb(const std::string& path, const SmsDbRows& rows) {
         WriteMadrid(file.Handle(), rows);
     }
     file.Exec("COMMIT");
+}
+
+std::string AddSmsDb(BackupBuilder& backup, const std::string& domain, const SmsDbRows& rows) {
+    const std::string key = Sha1FileKey(domain, kSmsDbPath);
+    const std::string file = backup.FilePathOfKey(key);
+    MakeDirs(std::filesystem::path(file).parent_path().string());
+    WriteSmsDb(file, rows);
+    backup.AddEntryWithoutFile(domain, kSmsDbPath);
+    return key;
+}
+
+std::string DamagedSmsBackup(const std::string& root, const std::string& name,
+                             const std::string& script, const std::string& bytes) {
+    BackupBuilder backup(root, name, ManifestFormat::kDb);
+    const std::string file = backup.FilePathOfKey(Sha1FileKey("HomeDomain", kSmsDbPath));
+    if (script.empty()) {
+        WriteFile(file, bytes);
+    } else {
+        MakeDirs(std::filesystem::path(file).parent_path().string());
+        WriteSqlite(file, script);
+    }
+    backup.AddEntryWithoutFile("HomeDomain", kSmsDbPath);
+    backup.AddFile("MediaDomain", "Library/a.jpg", "a");
+    backup.Finish();
+    return backup.Path();
 }
 
 }  // namespace testsupport

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "backup_builder.h"
+
 namespace testsupport {
+
+constexpr char kSmsDbPath[] = "Library/SMS/sms.db";
 
 enum class SmsLayout { kCurrent, kMadrid };
 
@@ -44,6 +48,14 @@ struct SmsDbRows {
 
 // Creates the database at path (replacing any file) in one transaction.
 void WriteSmsDb(const std::string& path, const SmsDbRows& rows);
+
+// Writes the database straight into backup as domain's sms.db and lists it; returns its key.
+std::string AddSmsDb(BackupBuilder& backup, const std::string& domain, const SmsDbRows& rows);
+
+// A Manifest.db backup named name under root whose sms.db is built from script, or holds bytes
+// as they stand when script is empty, beside one picture, Library/a.jpg. Returns its folder.
+std::string DamagedSmsBackup(const std::string& root, const std::string& name,
+                             const std::string& script, const std::string& bytes);
 
 // The CREATE statements of a layout, for tests that build odd variants by hand.
 const char* SmsSchema(SmsLayout layout);
