@@ -111,7 +111,7 @@ TEST_F(ListPageTest, RowsShowEveryBackupWithPlaceholders) {
     const int widths[] = {160, 100, 100, 130, 100};
     for (int col = 0; col < 5; ++col) {
         EXPECT_EQ(labels[col], grid_->GetColLabelValue(col).utf8_string());
-        EXPECT_EQ(widths[col], grid_->GetColSize(col));
+        EXPECT_GE(grid_->GetColSize(col), widths[col]);
     }
     struct Row {
         const char* folder;
@@ -136,7 +136,12 @@ TEST_F(ListPageTest, RowsShowEveryBackupWithPlaceholders) {
         EXPECT_EQ(expected.version, grid_->GetCellValue(row, 2).utf8_string());
         EXPECT_EQ(expected.date, grid_->GetCellValue(row, 3).utf8_string());
         EXPECT_EQ(expected.serial, grid_->GetCellValue(row, 4).utf8_string());
-        for (int col = 0; col < 5; ++col) EXPECT_TRUE(grid_->IsReadOnly(row, col));
+        for (int col = 0; col < 5; ++col) {
+            EXPECT_TRUE(grid_->IsReadOnly(row, col));
+            // Every text fits its column: nothing is cut.
+            EXPECT_LT(grid_->GetTextExtent(grid_->GetCellValue(row, col)).x,
+                      grid_->GetColSize(col));
+        }
         wxGridCellRenderer* renderer = grid_->GetCellRenderer(row, 0);
         auto* item = dynamic_cast<DhPdfItemGridCellRenderer*>(renderer);
         ASSERT_NE(nullptr, item);

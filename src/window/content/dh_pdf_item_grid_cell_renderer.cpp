@@ -2,6 +2,8 @@
 
 #include <wx/dc.h>
 
+#include <algorithm>
+
 #include "common/image_util.h"
 
 DhPdfItemGridCellRenderer::DhPdfItemGridCellRenderer()
@@ -21,13 +23,25 @@ wxGridCellRenderer* DhPdfItemGridCellRenderer::Clone() const {
     return copy;
 }
 
+wxSize DhPdfItemGridCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
+                                              int row, int col) {
+    const wxSize cell = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
+    dc.SetFont(attr.GetFont());
+    const wxSize text = dc.GetTextExtent(m_itemText);
+    const int iconWidth = m_deleteBitmap->IsOk() ? m_deleteBitmap->GetWidth() : 0;
+    return wxSize(iconWidth + 8 + text.x + 4, std::max(cell.y, text.y));
+}
+
 void DhPdfItemGridCellRenderer::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
                                      const wxRect& rect, int row, int col, bool isSelected) {
     wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
-    const bool iconsLoaded = m_deleteBitmap != nullptr && m_deleteBitmap->IsOk();
+    // The delete icon's size places both icons and the text, whatever the type.
+    const bool iconsLoaded = m_deleteBitmap->IsOk();
     const int iconWidth = iconsLoaded ? m_deleteBitmap->GetWidth() : 0;
     const int iconY = rect.y + (rect.height - (iconsLoaded ? m_deleteBitmap->GetHeight() : 0)) / 2;
-    const wxBitmap* icon = m_itemType == 1 ? m_deleteBitmap : m_itemType == 0 ? m_lockBitmap : nullptr;
+    const wxBitmap* icon = m_itemType == 1   ? m_deleteBitmap
+                           : m_itemType == 0 ? m_lockBitmap
+                                             : nullptr;
     if (icon != nullptr && icon->IsOk()) dc.DrawBitmap(*icon, rect.x + 4, iconY, true);
     if (m_itemText.empty()) return;
     wxCoord textWidth = 0;

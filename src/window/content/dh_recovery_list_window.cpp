@@ -193,6 +193,19 @@ void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
         Append(name, OrPlaceHolder(device->lastBackupDate), OrPlaceHolder(device->serialNumber),
                device->isEncrypted, model, OrPlaceHolder(device->productVersion));
     }
+    WidenColumnsToContent();
+}
+
+// The fixed widths suit the original small interface font; with a larger system font a full
+// date or serial number would be cut, so a column grows to fit its texts, never shrinks.
+void DhRecoveryListWindow::WidenColumnsToContent() {
+    if (m_grid->GetNumberRows() == 0) return;
+    for (size_t col = 0; col < WXSIZEOF(kColumns); ++col) {
+        m_grid->AutoSizeColumn(static_cast<int>(col), false);
+        if (m_grid->GetColSize(static_cast<int>(col)) < kColumns[col].width) {
+            m_grid->SetColSize(static_cast<int>(col), kColumns[col].width);
+        }
+    }
 }
 
 void DhRecoveryListWindow::OnScan(wxCommandEvent&) {

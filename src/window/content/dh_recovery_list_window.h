@@ -43,6 +43,7 @@ public:
 
 private:
     void CreateDescriptionText();
+    void WidenColumnsToContent();
 
     std::vector<Device*> m_devices;
     XyGrid* m_grid;
