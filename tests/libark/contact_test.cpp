@@ -43,6 +43,15 @@ std::string BackupWith(const TempDir& root, ManifestFormat format,
     return backup.Path();
 }
 
+// A backup whose only address book is a copy of file.
+std::string BackupOfFile(const TempDir& root, const std::string& name, ManifestFormat format,
+                         const std::string& file) {
+    BackupBuilder builder(root.Path(), name, format);
+    builder.AddFileFrom(kDomains[0], kAddressBookPath, file);
+    builder.Finish();
+    return builder.Path();
+}
+
 Contact* ContactOf(const AnalyzedBackup& backup) {
     return static_cast<Contact*>(static_cast<VoBase*>(backup.Device()->contacts));
 }
@@ -381,10 +390,8 @@ TEST(ContactTest, MissingTablesKeepWhatWasReadBefore) {
         const std::string file = root.Path() + "book-" + c.name;
         WriteAddressBook(file, book);
         ExecOn(file, c.dropped);
-        BackupBuilder builder(root.Path(), std::string("m-") + c.name, ManifestFormat::kDb);
-        builder.AddFileFrom(kDomains[0], kAddressBookPath, file);
-        builder.Finish();
-        AnalyzedBackup backup(builder.Path());
+        AnalyzedBackup backup(
+            BackupOfFile(root, std::string("m-") + c.name, ManifestFormat::kDb, file));
         PlistPtr list = backup.Content(kContentContacts);
         ASSERT_EQ(c.persons, ArraySize(list));
         if (c.persons > 0) {
@@ -449,10 +456,8 @@ TEST(ContactTest, DamagedAddressBooks) {
         } else {
             WriteFile(file, c.bytes);
         }
-        BackupBuilder builder(root.Path(), std::string("d-") + c.name, ManifestFormat::kMbdb);
-        builder.AddFileFrom(kDomains[0], kAddressBookPath, file);
-        builder.Finish();
-        AnalyzedBackup backup(builder.Path());
+        AnalyzedBackup backup(
+            BackupOfFile(root, std::string("d-") + c.name, ManifestFormat::kMbdb, file));
         PlistPtr list = backup.Content(kContentContacts);
         ASSERT_NE(nullptr, list);
         EXPECT_GE(ArraySize(list), c.minPersons);
@@ -507,10 +512,7 @@ void PrintContacts(const char* label, const PlistPtr& list) {
 
 PlistPtr ReadRealBook(const TempDir& root, const std::string& file, const char* name,
                       const char* phone, std::string* foundName) {
-    BackupBuilder builder(root.Path(), name, ManifestFormat::kDb);
-    builder.AddFileFrom(kDomains[0], kAddressBookPath, file);
-    builder.Finish();
-    AnalyzedBackup backup(builder.Path());
+    AnalyzedBackup backup(BackupOfFile(root, name, ManifestFormat::kDb, file));
     *foundName = NameFor(backup, phone);
     return backup.Content(kContentContacts);
 }
