@@ -148,6 +148,25 @@ TEST_F(ButtonTest, DisabledButtonKeepsItsDimmedLook) {
     EXPECT_EQ(kNormal, LookOf(button));
 }
 
+TEST_F(ButtonTest, CropBackgroundStopsAtTheEdgeOfTheOwnersPicture) {
+    DhWordButton* button = MakeWordButton(6, 4, 6, 20);
+    const wxColour owner(20, 120, 220);
+    button->SetBackgroundMode(Solid(50, 40, owner), kBgModeCrop);
+    button->Move(40, 10);  // only 10 columns of the button lie over the picture
+    guitest::ModalRecorder boxes;
+    wxBitmap canvas(button->GetSize());
+    {
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        button->DrawBackground(dc);
+    }
+    const wxImage drawn = canvas.ConvertToImage();
+    EXPECT_EQ(owner, PixelOf(drawn, 9, 5));
+    EXPECT_EQ(*wxWHITE, PixelOf(drawn, 10, 5));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
 TEST_F(ButtonTest, BottomWordButtonCentresLabelOrIcon) {
     wxBitmap icon = Solid(48, 40, kNormal);
     wxBitmap none;
