@@ -5,11 +5,16 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/main_frame_idevice_backup.h"
 #include "common/image_util.h"
+#include "domain/domain_face.h"
+#include "window/base/dh_bottom_word_button.h"
+#include "window/base/dh_toolbar.h"
+#include "window/base/dh_word_button.h"
 #include "gui_support.h"
 #include "temp_dir.h"
 #include "window/content/dh_recovery_list_window.h"
@@ -25,6 +30,29 @@ bool UserCanResize(wxWindow* window) {
     using Getter = int (*)(void*);
     auto getter = reinterpret_cast<Getter>(dlsym(RTLD_DEFAULT, "gtk_window_get_resizable"));
     return getter == nullptr || getter(window->GetHandle()) != 0;
+}
+
+// A word button is as wide as its label plus the caps of its skin; a toolbar button as wide as
+// the wider of its icon and label. So a button's width shows which label it carries.
+int ScanButtonWidthFor(DhWordButton* button, const wxString& label) {
+    const wxBitmap skin = ImageUtil::GetBitmapResource("image/base/big-normal.png",
+                                                       wxBITMAP_TYPE_PNG);
+    const wxRect* crop = DomainFace::GetRect("/face/base-button/big-button-crop");
+    return skin.GetWidth() - crop->width + button->GetTextExtent(label).x;
+}
+
+int ToolButtonWidthFor(DhBottomWordButton* button, const wxString& label) {
+    const wxBitmap icon = ImageUtil::GetBitmapResource("image/toolbar/home-normal.png",
+                                                       wxBITMAP_TYPE_PNG);
+    return std::max(icon.GetWidth(), button->GetTextExtent(label).x);
+}
+
+void ExpectButtonLabels(MainFrameIDeviceBackup* frame, const char* scan, const char* home) {
+    DhWordButton* scanButton = frame->GetListWindow()->GetScanButton();
+    EXPECT_EQ(ScanButtonWidthFor(scanButton, wxString::FromUTF8(scan)),
+              scanButton->GetSize().x);
+    DhBottomWordButton* homeButton = frame->GetToolbar()->home_button();
+    EXPECT_EQ(ToolButtonWidthFor(homeButton, wxString::FromUTF8(home)), homeButton->GetSize().x);
 }
 
 void Choose(wxFrame* frame, int id) {
@@ -108,6 +136,7 @@ void ExpectMenu(wxFrame* frame, const std::vector<std::string>& labels, int chec
 TEST_F(MainWindowTest, FirstStartIsEnglishAndWritesTheLanguageFile) {
     MainWindowFixture window(user_, root_);
     EXPECT_EQ("58", LanguageFileOf(user_));
+    ExpectButtonLabels(window.frame, "Start Scan", "Home");
     ExpectMenu(window.frame, {"Help", "Language", "Support", "Check for Update", "About"}, 58);
 }
 
@@ -122,6 +151,7 @@ TEST_F(MainWindowTest, ChoosingGermanStoresItAndRelabelsAtOnce) {
                    89);
         EXPECT_EQ("Gerätename",
                   window.frame->GetListWindow()->GetGrid()->GetColLabelValue(0).utf8_string());
+        ExpectButtonLabels(window.frame, "Scan starten", "Startseite");
         Choose(window.frame, 58);
         EXPECT_EQ("58", LanguageFileOf(user_));
         EXPECT_EQ("Device Name", window.frame->GetListWindow()->GetGrid()->GetColLabelValue(0));
