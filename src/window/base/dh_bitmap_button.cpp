@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 
+#include "window/base/dh_button_mouse.h"
 #include "window/base/dh_button_status.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DhBitmapButton, wxControl);
@@ -42,34 +43,17 @@ void DhBitmapButton::SetStatusAndRepaint(int status) {
     Update();
 }
 
-void DhBitmapButton::OnEnter(wxMouseEvent&) { SetStatusAndRepaint(kButtonEnter); }
+void DhBitmapButton::OnEnter(wxMouseEvent&) { dh_button_mouse::Enter(this, status_); }
 
-void DhBitmapButton::OnLeave(wxMouseEvent&) {
-    if (IsEnabled()) SetStatusAndRepaint(kButtonLeave);
-}
+void DhBitmapButton::OnLeave(wxMouseEvent&) { dh_button_mouse::Leave(this, status_); }
 
-void DhBitmapButton::OnDown(wxMouseEvent&) { SetStatusAndRepaint(kButtonDown); }
+void DhBitmapButton::OnDown(wxMouseEvent&) { dh_button_mouse::Down(this, status_); }
 
-void DhBitmapButton::OnDClick(wxMouseEvent&) {
-    status_ = kButtonDown;
-    Refresh(false);
-    Update();
-}
+void DhBitmapButton::OnDClick(wxMouseEvent&) { dh_button_mouse::DClick(this, status_); }
 
-void DhBitmapButton::OnUp(wxMouseEvent&) {
-    if (status_ != kButtonDown) return;
-    SetStatusAndRepaint(kButtonUp);
-    wxCommandEvent click(wxEVT_BUTTON, GetId());
-    click.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(click);
-}
+void DhBitmapButton::OnUp(wxMouseEvent&) { dh_button_mouse::Up(this, status_); }
 
-bool DhBitmapButton::Enable(bool enable) {
-    status_ = enable ? kButtonNormal : kButtonDisabled;
-    Refresh(false);
-    Update();
-    return wxControl::Enable(enable);
-}
+bool DhBitmapButton::Enable(bool enable) { return dh_button_mouse::Enable(this, status_, enable); }
 
 void DhBitmapButton::Disable() { Enable(false); }
 

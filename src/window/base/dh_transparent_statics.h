@@ -5,35 +5,32 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-// Static controls that let their parent's background show behind them.
-class DhStaticTextBase : public wxStaticText {
+// A static control that lets its parent's background show behind it.
+template <class Control>
+class DhTransparentStatic : public Control {
 public:
-    using wxStaticText::wxStaticText;
+    using Control::Control;
     bool HasTransparentBackground() override { return true; }
+    // Not owned; kept for skinned owners.
     void SetBg(wxBitmap* background) { background_ = background; }
 
 private:
     wxBitmap* background_ = nullptr;
 };
 
-class DhStaticBitmapBase : public wxStaticBitmap {
+class DhStaticTextBase : public DhTransparentStatic<wxStaticText> {
 public:
-    using wxStaticBitmap::wxStaticBitmap;
-    bool HasTransparentBackground() override { return true; }
-    void SetBg(wxBitmap* background) { background_ = background; }
-
-private:
-    wxBitmap* background_ = nullptr;
+    using DhTransparentStatic::DhTransparentStatic;
 };
 
-class DhHyperLinkCtrlBase : public wxGenericHyperlinkCtrl {
+class DhStaticBitmapBase : public DhTransparentStatic<wxStaticBitmap> {
 public:
-    using wxGenericHyperlinkCtrl::wxGenericHyperlinkCtrl;
-    bool HasTransparentBackground() override { return true; }
-    void SetBg(wxBitmap* background) { background_ = background; }
+    using DhTransparentStatic::DhTransparentStatic;
+};
 
-private:
-    wxBitmap* background_ = nullptr;
+class DhHyperLinkCtrlBase : public DhTransparentStatic<wxGenericHyperlinkCtrl> {
+public:
+    using DhTransparentStatic::DhTransparentStatic;
 };
 
 #endif

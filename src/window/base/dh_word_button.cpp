@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "common/image_util.h"
+#include "window/base/dh_button_mouse.h"
 #include "window/base/dh_button_status.h"
 #include "window/base/skin_image.h"
 
@@ -108,40 +109,17 @@ wxBitmap DhWordButton::GetNormalButtonBitmap() {
     return copy;
 }
 
-void DhWordButton::SetStatusAndRepaint(int status) {
-    status_ = status;
-    Refresh(true);
-    Update();
-}
+void DhWordButton::OnEnter(wxMouseEvent&) { dh_button_mouse::Enter(this, status_); }
 
-void DhWordButton::OnEnter(wxMouseEvent&) { SetStatusAndRepaint(kButtonEnter); }
+void DhWordButton::OnLeave(wxMouseEvent&) { dh_button_mouse::Leave(this, status_); }
 
-void DhWordButton::OnLeave(wxMouseEvent&) {
-    if (IsEnabled()) SetStatusAndRepaint(kButtonLeave);
-}
+void DhWordButton::OnDown(wxMouseEvent&) { dh_button_mouse::Down(this, status_); }
 
-void DhWordButton::OnDown(wxMouseEvent&) { SetStatusAndRepaint(kButtonDown); }
+void DhWordButton::OnDClick(wxMouseEvent&) { dh_button_mouse::DClick(this, status_); }
 
-void DhWordButton::OnDClick(wxMouseEvent&) {
-    status_ = kButtonDown;
-    Refresh(false);
-    Update();
-}
+void DhWordButton::OnUp(wxMouseEvent&) { dh_button_mouse::Up(this, status_); }
 
-void DhWordButton::OnUp(wxMouseEvent&) {
-    if (status_ != kButtonDown) return;
-    SetStatusAndRepaint(kButtonUp);
-    wxCommandEvent click(wxEVT_BUTTON, GetId());
-    click.SetEventObject(this);
-    GetEventHandler()->ProcessEvent(click);
-}
-
-bool DhWordButton::Enable(bool enable) {
-    status_ = enable ? kButtonNormal : kButtonDisabled;
-    Refresh(false);
-    Update();
-    return wxControl::Enable(enable);
-}
+bool DhWordButton::Enable(bool enable) { return dh_button_mouse::Enable(this, status_, enable); }
 
 void DhWordButton::Disable() { Enable(false); }
 

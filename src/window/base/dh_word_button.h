@@ -48,7 +48,6 @@ public:
 
 protected:
     wxSize DoGetBestSize() const override;
-    void SetStatusAndRepaint(int status);
     wxSize LabelExtent() const;
 
     wxBitmap normal_bitmap_[4];
