@@ -35,8 +35,9 @@ bool OnlyListing(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool onlyListing = OnlyListing(argc, argv);  // before gtest takes its flags out
     ::testing::InitGoogleTest(&argc, argv);
-    if (OnlyListing(argc, argv)) return RUN_ALL_TESTS();
+    if (onlyListing) return RUN_ALL_TESTS();
     // The program looks for its data beside its executable: present the test as run from there.
     std::string program = std::string(QUILLMARK_STAGE_DIR) + "/gui_tests";
     argv[0] = &program[0];
