@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "analysis.h"
 #include "discovery.h"
 #include "libark.h"
 
@@ -8,6 +9,8 @@ void** CreateDataRecoveryService(void) {
     if (table == nullptr) return nullptr;
     table[kArkSlotGetBackupDeviceList] = reinterpret_cast<void*>(&GetBackupDeviceList);
     table[kArkSlotFreeBackupDevice] = reinterpret_cast<void*>(&FreeBackupDevice);
+    table[kArkSlotAnalyzeBackup] = reinterpret_cast<void*>(&AnalyzeBackup);
+    table[kArkSlotGetContentList] = reinterpret_cast<void*>(&GetContentList);
     return table;
 }
 

@@ -53,11 +53,10 @@ protected:
     Service service_;
 };
 
-TEST(ServiceTableTest, FillsDiscoverySlotsAndFreesNull) {
+TEST(ServiceTableTest, FillsEverySlotAndFreesNull) {
     Service service;
     ASSERT_NE(nullptr, service.Table());
-    EXPECT_NE(nullptr, service.Table()[kArkSlotGetBackupDeviceList]);
-    EXPECT_NE(nullptr, service.Table()[kArkSlotFreeBackupDevice]);
+    for (int slot = 0; slot < kArkSlotCount; ++slot) EXPECT_NE(nullptr, service.Table()[slot]);
     service.Free(nullptr);
     FreeiDeviceBackupService(nullptr);
 }
