@@ -7,10 +7,6 @@
 #include "domain/domain_option.h"
 #include "thread/dh_thread_event.h"
 
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
-    EVT_COMMAND(wxID_ANY, wxEVT_CHECK_FOR_UPDATE, MainFrame::OnCheckForUpdate)
-wxEND_EVENT_TABLE()
-
 bool MainFrame::Create(int id, const wxString& title) {
     return CreateWithSize(id, title, wxDefaultSize);
 }
@@ -34,9 +30,9 @@ void MainFrame::OnCheckForUpdate(wxCommandEvent& event) {
         return;
     }
     if (DomainOption::CompareVersion(GetProductVersion(), version) >= 0) {
-        wxMessageBox("This version of " + name + "(" + GetProductVersion() +
-                         ") is the latest version.",
-                     name, wxOK | wxCENTRE, nullptr);
+        wxMessageBox(
+            "This version of " + name + "(" + GetProductVersion() + ") is the latest version.",
+            name, wxOK | wxCENTRE, nullptr);
         return;
     }
     wxMessageDialog dialog(this,
@@ -47,3 +43,9 @@ void MainFrame::OnCheckForUpdate(wxCommandEvent& event) {
         wxLaunchDefaultBrowser(kOption->m_homeUrl);
     }
 }
+
+// Event tables keep the toolkit's one-entry-per-line layout.
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_COMMAND(wxID_ANY, wxEVT_CHECK_FOR_UPDATE, MainFrame::OnCheckForUpdate)
+wxEND_EVENT_TABLE()

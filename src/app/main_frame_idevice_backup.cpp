@@ -27,9 +27,12 @@ struct LanguageItem {
 };
 
 const LanguageItem kLanguageItems[] = {
-    {kLanguageChineseSimplified, "中文简体"}, {kLanguageChineseTraditional, "中文繁体"},
-    {kLanguageGerman, "Deutsch"},            {kLanguageEnglish, "English"},
-    {kLanguageFrench, "Français"},           {kLanguageItalian, "Italiano"},
+    {kLanguageChineseSimplified, "中文简体"},
+    {kLanguageChineseTraditional, "中文繁体"},
+    {kLanguageGerman, "Deutsch"},
+    {kLanguageEnglish, "English"},
+    {kLanguageFrench, "Français"},
+    {kLanguageItalian, "Italiano"},
     {kLanguageJapanese, "日本語"},
 };
 
@@ -48,21 +51,6 @@ wxBitmap* CutFromPicture(wxBitmap& picture, const wxRect& rect) {
 }
 
 }  // namespace
-
-wxBEGIN_EVENT_TABLE(MainFrameIDeviceBackup, MainFrame)
-    EVT_MENU(kMenuHelp, MainFrameIDeviceBackup::OnMenuItemClick)
-    EVT_MENU(kMenuSupport, MainFrameIDeviceBackup::OnMenuItemClick)
-    EVT_MENU(kMenuCheckForUpdate, MainFrameIDeviceBackup::OnMenuItemClick)
-    EVT_MENU(kMenuQuit, MainFrameIDeviceBackup::OnMenuItemClick)
-    EVT_MENU(kMenuAbout, MainFrameIDeviceBackup::OnMenuItemClick)
-    EVT_MENU(kLanguageEnglish, MainFrameIDeviceBackup::OnLanguage)
-    EVT_MENU(kLanguageJapanese, MainFrameIDeviceBackup::OnLanguage)
-    EVT_MENU(kLanguageFrench, MainFrameIDeviceBackup::OnLanguage)
-    EVT_MENU(kLanguageItalian, MainFrameIDeviceBackup::OnLanguage)
-    EVT_MENU(kLanguageGerman, MainFrameIDeviceBackup::OnLanguage)
-    EVT_MENU(kLanguageChineseSimplified, MainFrameIDeviceBackup::OnLanguage)
-    EVT_MENU(kLanguageChineseTraditional, MainFrameIDeviceBackup::OnLanguage)
-wxEND_EVENT_TABLE()
 
 MainFrameIDeviceBackup::MainFrameIDeviceBackup()
     : m_toolbar(nullptr), m_listWindow(nullptr), m_locale(nullptr), m_language(kLanguageEnglish) {
@@ -90,8 +78,7 @@ bool MainFrameIDeviceBackup::Create(int id, const wxString&) {
 
     const wxRect toolRect = *DomainFace::GetRect("/face/toolwindow");
     m_toolbar = new DhToolbar;
-    m_toolbar->Create(CutFromPicture(picture, toolRect), panel, kToolbarId,
-                      toolRect.GetPosition());
+    m_toolbar->Create(CutFromPicture(picture, toolRect), panel, kToolbarId, toolRect.GetPosition());
 
     const wxRect listRect = *DomainFace::GetRect("/face/listwindow");
     m_listWindow = new DhRecoveryListWindow;
@@ -179,3 +166,20 @@ void MainFrameIDeviceBackup::ShowAboutBox() {
     wxTheApp->ResumeProcessingOfPendingEvents();
     dialog->Destroy();
 }
+
+// Event tables keep the toolkit's one-entry-per-line layout.
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrameIDeviceBackup, MainFrame)
+    EVT_MENU(kMenuHelp, MainFrameIDeviceBackup::OnMenuItemClick)
+    EVT_MENU(kMenuSupport, MainFrameIDeviceBackup::OnMenuItemClick)
+    EVT_MENU(kMenuCheckForUpdate, MainFrameIDeviceBackup::OnMenuItemClick)
+    EVT_MENU(kMenuQuit, MainFrameIDeviceBackup::OnMenuItemClick)
+    EVT_MENU(kMenuAbout, MainFrameIDeviceBackup::OnMenuItemClick)
+    EVT_MENU(kLanguageEnglish, MainFrameIDeviceBackup::OnLanguage)
+    EVT_MENU(kLanguageJapanese, MainFrameIDeviceBackup::OnLanguage)
+    EVT_MENU(kLanguageFrench, MainFrameIDeviceBackup::OnLanguage)
+    EVT_MENU(kLanguageItalian, MainFrameIDeviceBackup::OnLanguage)
+    EVT_MENU(kLanguageGerman, MainFrameIDeviceBackup::OnLanguage)
+    EVT_MENU(kLanguageChineseSimplified, MainFrameIDeviceBackup::OnLanguage)
+    EVT_MENU(kLanguageChineseTraditional, MainFrameIDeviceBackup::OnLanguage)
+wxEND_EVENT_TABLE()

@@ -1,10 +1,10 @@
 #ifndef QUILLMARK_COMMON_FILE_UTIL_H
 #define QUILLMARK_COMMON_FILE_UTIL_H
 
+#include <wx/string.h>
+
 #include <cstdio>
 #include <string>
-
-#include <wx/string.h>
 
 class FileUtil {
 public:

@@ -24,9 +24,9 @@ public:
     wxString productVersion;
     wxString uniqueIdentifier;
     int isEncrypted;
-    BackupDevice* backup;            // libArk's record; not owned
-    void* lists[kDeviceKindCount];   // loaded records per content kind; null until loaded
-    wxGrid* views[kDeviceKindCount]; // view per content kind; null until first shown
+    BackupDevice* backup;             // libArk's record; not owned
+    void* lists[kDeviceKindCount];    // loaded records per content kind; null until loaded
+    wxGrid* views[kDeviceKindCount];  // view per content kind; null until first shown
 };
 
 #endif

@@ -1,10 +1,10 @@
 #ifndef QUILLMARK_DOMAIN_DOMAIN_FACE_H
 #define QUILLMARK_DOMAIN_DOMAIN_FACE_H
 
-#include <map>
-
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+
+#include <map>
 
 // Plain case-sensitive text order of face keys.
 struct FaceConfigMapCmp {

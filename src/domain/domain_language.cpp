@@ -38,14 +38,22 @@ void DomainLanguage::SetDefaultLanguage(int code) {
 
 int DomainLanguage::ToToolkitLanguage(int code) {
     switch (code) {
-        case kLanguageChineseSimplified: return wxLANGUAGE_CHINESE_SIMPLIFIED;
-        case kLanguageChineseTraditional: return wxLANGUAGE_CHINESE_TRADITIONAL;
-        case kLanguageEnglish: return wxLANGUAGE_ENGLISH;
-        case kLanguageFrench: return wxLANGUAGE_FRENCH;
-        case kLanguageGerman: return wxLANGUAGE_GERMAN;
-        case kLanguageItalian: return wxLANGUAGE_ITALIAN;
-        case kLanguageJapanese: return wxLANGUAGE_JAPANESE;
-        default: return code;
+        case kLanguageChineseSimplified:
+            return wxLANGUAGE_CHINESE_SIMPLIFIED;
+        case kLanguageChineseTraditional:
+            return wxLANGUAGE_CHINESE_TRADITIONAL;
+        case kLanguageEnglish:
+            return wxLANGUAGE_ENGLISH;
+        case kLanguageFrench:
+            return wxLANGUAGE_FRENCH;
+        case kLanguageGerman:
+            return wxLANGUAGE_GERMAN;
+        case kLanguageItalian:
+            return wxLANGUAGE_ITALIAN;
+        case kLanguageJapanese:
+            return wxLANGUAGE_JAPANESE;
+        default:
+            return code;
     }
 }
 

@@ -40,7 +40,7 @@ bool DomainOption::Init() {
     if (!CheckIntegrity()) return false;
     wxXmlNode* group = FirstElement(document_.GetRoot()->GetChildren());
     if (group == nullptr) return false;
-    wxString* entries[] = {&m_helpUrl, &entry2_,    &m_supportUrl, &entry4_,
+    wxString* entries[] = {&m_helpUrl,   &entry2_,   &m_supportUrl, &entry4_,
                            &m_updateUrl, &m_homeUrl, &entry7_};
     wxXmlNode* entry = FirstElement(group->GetChildren());
     for (size_t i = 0; i < sizeof entries / sizeof entries[0]; ++i) {
@@ -67,11 +67,11 @@ void DomainOption::DoCheckUpdate() {
     const std::string url(m_updateUrl.utf8_str());
     std::string bytes;
     CURL* curl = curl_easy_init();
-    bool ok = curl != nullptr && curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DomainOption::WriteToBuffer) ==
-                  CURLE_OK &&
-              curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bytes) == CURLE_OK;
+    bool ok =
+        curl != nullptr && curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DomainOption::WriteToBuffer) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bytes) == CURLE_OK;
     if (ok) {
         // A worker must never raise SIGPIPE or wait on signals for name look-ups.
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -156,10 +156,9 @@ int DomainOption::CompareVersion(const wxString& a, const wxString& b) {
     const std::string keyA = VersionKey(a);
     const std::string keyB = VersionKey(b);
     for (size_t i = 0; i < keyA.size(); ++i) {
-        if (keyA[i] != keyB[i]) return static_cast<unsigned char>(keyA[i]) <
-                                              static_cast<unsigned char>(keyB[i])
-                                          ? -1
-                                          : 1;
+        if (keyA[i] != keyB[i])
+            return static_cast<unsigned char>(keyA[i]) < static_cast<unsigned char>(keyB[i]) ? -1
+                                                                                             : 1;
     }
     return 0;
 }

@@ -1,11 +1,11 @@
 #ifndef QUILLMARK_DOMAIN_DOMAIN_OPTION_H
 #define QUILLMARK_DOMAIN_DOMAIN_OPTION_H
 
-#include <cstddef>
-#include <string>
-
 #include <wx/string.h>
 #include <wx/xml/xml.h>
+
+#include <cstddef>
+#include <string>
 
 // The addresses of option.cfg, read by position, and the update check.
 class DomainOption {

@@ -7,8 +7,7 @@ TaskThread::TaskThread()
       setup_(nullptr),
       teardown_(nullptr) {}
 
-TaskThread::TaskThread(void* argument, TaskFunction run, TaskFunction setup,
-                       TaskFunction teardown)
+TaskThread::TaskThread(void* argument, TaskFunction run, TaskFunction setup, TaskFunction teardown)
     : wxThread(wxTHREAD_DETACHED),
       argument_(argument),
       run_(run),

@@ -1,3 +1,5 @@
+#include "domain/domain_ark.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "backup_builder.h"
-#include "domain/domain_ark.h"
 #include "temp_dir.h"
 
 using namespace testsupport;
@@ -17,9 +18,12 @@ void WriteBackup(const std::string& root, const char* folder, const char* name,
     BackupBuilder backup(root, folder, ManifestFormat::kDb);
     PlistDict info;
     if (name != nullptr) info.String("Device Name", name);
-    info.String("Serial Number", serial).String("Product Name", "iPhone 12")
-        .String("Product Type", "iPhone13,2").String("Product Version", "16.4")
-        .String("Unique Identifier", "udid-same").Date("Last Backup Date", 1700000000);
+    info.String("Serial Number", serial)
+        .String("Product Name", "iPhone 12")
+        .String("Product Type", "iPhone13,2")
+        .String("Product Version", "16.4")
+        .String("Unique Identifier", "udid-same")
+        .Date("Last Backup Date", 1700000000);
     backup.WriteInfoPlist(info);
     PlistDict manifest;
     manifest.Bool("IsEncrypted", std::string(folder) == "locked");

@@ -60,7 +60,8 @@ TEST_F(FaceTest, ParseErrorKeepsEarlierEntriesAndReportsTheLine) {
     const std::string path = dir_.Path() + "face.xml";
     std::string xml = "<face>\n  <a x=\"1\"/>\n";
     // Past the first 1024-byte block, so the parse spans blocks before it fails.
-    for (int i = 0; i < 60; ++i) xml += "  <b" + std::to_string(i) + " y=\"" + std::to_string(i) + "\"/>\n";
+    for (int i = 0; i < 60; ++i)
+        xml += "  <b" + std::to_string(i) + " y=\"" + std::to_string(i) + "\"/>\n";
     xml += "  <broken x=\"1\"\n</face>\n";
     WriteFile(path, xml);
     ::testing::internal::CaptureStderr();

@@ -13,8 +13,8 @@ namespace {
 std::string OptionFile(int entries) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<options><links>";
     for (int i = 1; i <= entries; ++i) {
-        xml += "<e" + std::to_string(i) + ">addr" + std::to_string(i) + "</e" +
-               std::to_string(i) + ">";
+        xml += "<e" + std::to_string(i) + ">addr" + std::to_string(i) + "</e" + std::to_string(i) +
+               ">";
     }
     return xml + "</links></options>";
 }
@@ -105,10 +105,11 @@ TEST(CompareVersionTest, OrdersDottedNumbers) {
         const char* b;
         int sign;
     } cases[] = {
-        {"2.1.9", "2.1.10", -1}, {"2.1.10", "2.1.9", 1},  {"2.1.32", "2.1.32", 0},
-        {"2.1.32", "2.1.33", -1}, {"2.1", "2.1.1", -1},   {"2.1.1", "2.1", 1},
-        {"2.1", "2.1.0", 0},      {"10.0", "9.9.9", 1},   {"2.1.32", "3", -1},
-        {"1.2.3.4.5", "1.2.3.4.6", -1},
+        {"2.1.9", "2.1.10", -1}, {"2.1.10", "2.1.9", 1},
+        {"2.1.32", "2.1.32", 0}, {"2.1.32", "2.1.33", -1},
+        {"2.1", "2.1.1", -1},    {"2.1.1", "2.1", 1},
+        {"2.1", "2.1.0", 0},     {"10.0", "9.9.9", 1},
+        {"2.1.32", "3", -1},     {"1.2.3.4.5", "1.2.3.4.6", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);

@@ -20,8 +20,8 @@ TEST(SizeTextTest, StepsThroughTheUnits) {
         unsigned long long bytes;
         const char* text;
     } cases[] = {
-        {0, "0.0 B"},           {1023, "1023.0 B"},          {1024, "1.0 KB"},
-        {1536, "1.5 KB"},       {1048575, "1024.0 KB"},      {1048576, "1.0 MB"},
+        {0, "0.0 B"},           {1023, "1023.0 B"},        {1024, "1.0 KB"},
+        {1536, "1.5 KB"},       {1048575, "1024.0 KB"},    {1048576, "1.0 MB"},
         {1073741824, "1.0 GB"}, {5ULL << 40, "5120.0 GB"},
     };
     for (const Case& c : cases) {

@@ -19,8 +19,8 @@
 #include "window/content/xy_grid.h"
 
 using namespace guitest;
-using testsupport::TempDir;
 using testsupport::ScopedTimeZone;
+using testsupport::TempDir;
 
 namespace {
 
@@ -93,12 +93,11 @@ protected:
 };
 
 void WriteFourBackups(const std::string& root) {
-    WriteFixtureBackup(root, {"full", "Ana's iPhone", "iPhone 12", "iPhone13,2", "16.4",
-                              "F2LX1234", true, false});
+    WriteFixtureBackup(
+        root, {"full", "Ana's iPhone", "iPhone 12", "iPhone13,2", "16.4", "F2LX1234", true, false});
     WriteFixtureBackup(root, {"typeonly", "", "", "iPad7,5", "", "", false, false});
     WriteFixtureBackup(root, {"bare", "", "", "", "", "", false, false});
-    WriteFixtureBackup(root, {"locked", "Locked Phone", "iPhone X", "", "15.0", "C39", true,
-                              true});
+    WriteFixtureBackup(root, {"locked", "Locked Phone", "iPhone X", "", "15.0", "C39", true, true});
 }
 
 TEST_F(ListPageTest, RowsShowEveryBackupWithPlaceholders) {
@@ -209,9 +208,10 @@ TEST_F(ListPageTest, EncryptedBackupIsRefusedWithTheMessage) {
     PressScan();
     ASSERT_EQ(1u, recorder.shown.size());
     EXPECT_EQ("Brightfold Quillmark", recorder.shown[0].caption);
-    EXPECT_EQ("This is a password protected backup file.Please decrypt it first in itunes before "
-              "extracting data.",
-              recorder.shown[0].message);
+    EXPECT_EQ(
+        "This is a password protected backup file.Please decrypt it first in itunes before "
+        "extracting data.",
+        recorder.shown[0].message);
     EXPECT_TRUE(page_->IsShown());
     EXPECT_TRUE(observer_.received.empty());
 }

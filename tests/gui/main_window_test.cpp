@@ -12,11 +12,11 @@
 #include "app/main_frame_idevice_backup.h"
 #include "common/image_util.h"
 #include "domain/domain_face.h"
+#include "gui_support.h"
+#include "temp_dir.h"
 #include "window/base/dh_bottom_word_button.h"
 #include "window/base/dh_toolbar.h"
 #include "window/base/dh_word_button.h"
-#include "gui_support.h"
-#include "temp_dir.h"
 #include "window/content/dh_recovery_list_window.h"
 #include "window/content/xy_grid.h"
 
@@ -35,22 +35,21 @@ bool UserCanResize(wxWindow* window) {
 // A word button is as wide as its label plus the caps of its skin; a toolbar button as wide as
 // the wider of its icon and label. So a button's width shows which label it carries.
 int ScanButtonWidthFor(DhWordButton* button, const wxString& label) {
-    const wxBitmap skin = ImageUtil::GetBitmapResource("image/base/big-normal.png",
-                                                       wxBITMAP_TYPE_PNG);
+    const wxBitmap skin =
+        ImageUtil::GetBitmapResource("image/base/big-normal.png", wxBITMAP_TYPE_PNG);
     const wxRect* crop = DomainFace::GetRect("/face/base-button/big-button-crop");
     return skin.GetWidth() - crop->width + button->GetTextExtent(label).x;
 }
 
 int ToolButtonWidthFor(DhBottomWordButton* button, const wxString& label) {
-    const wxBitmap icon = ImageUtil::GetBitmapResource("image/toolbar/home-normal.png",
-                                                       wxBITMAP_TYPE_PNG);
+    const wxBitmap icon =
+        ImageUtil::GetBitmapResource("image/toolbar/home-normal.png", wxBITMAP_TYPE_PNG);
     return std::max(icon.GetWidth(), button->GetTextExtent(label).x);
 }
 
 void ExpectButtonLabels(MainFrameIDeviceBackup* frame, const char* scan, const char* home) {
     DhWordButton* scanButton = frame->GetListWindow()->GetScanButton();
-    EXPECT_EQ(ScanButtonWidthFor(scanButton, wxString::FromUTF8(scan)),
-              scanButton->GetSize().x);
+    EXPECT_EQ(ScanButtonWidthFor(scanButton, wxString::FromUTF8(scan)), scanButton->GetSize().x);
     DhBottomWordButton* homeButton = frame->GetToolbar()->home_button();
     EXPECT_EQ(ToolButtonWidthFor(homeButton, wxString::FromUTF8(home)), homeButton->GetSize().x);
 }
@@ -93,8 +92,9 @@ std::vector<MenuEntry> Entries(wxMenu* menu) {
     for (wxMenuItem* item : menu->GetMenuItems()) {
         EXPECT_TRUE(item->GetHelp().empty()) << item->GetItemLabelText();
         EXPECT_EQ(nullptr, item->GetAccel()) << item->GetItemLabelText();
-        entries.push_back({item->IsSubMenu() ? -2 : item->IsSeparator() ? wxID_SEPARATOR
-                                                                          : item->GetId(),
+        entries.push_back({item->IsSubMenu()     ? -2
+                           : item->IsSeparator() ? wxID_SEPARATOR
+                                                 : item->GetId(),
                            item->GetItemLabelText().utf8_string()});
     }
     return entries;
@@ -107,9 +107,10 @@ void ExpectMenu(wxFrame* frame, const std::vector<std::string>& labels, int chec
     EXPECT_EQ(labels[0], bar->GetMenuLabelText(0).utf8_string());
     const std::vector<MenuEntry> entries = Entries(bar->GetMenu(0));
     const std::vector<std::pair<int, std::string>> expected = {
-        {5000, labels[0]}, {-2, labels[1]}, {wxID_SEPARATOR, ""}, {5003, labels[2]},
-        {wxID_SEPARATOR, ""}, {5004, labels[3]}, {wxID_SEPARATOR, ""},
-        {5014, labels[4] + " Brightfold Quillmark"}};
+        {5000, labels[0]},    {-2, labels[1]},
+        {wxID_SEPARATOR, ""}, {5003, labels[2]},
+        {wxID_SEPARATOR, ""}, {5004, labels[3]},
+        {wxID_SEPARATOR, ""}, {5014, labels[4] + " Brightfold Quillmark"}};
     ASSERT_EQ(expected.size(), entries.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -120,7 +121,7 @@ void ExpectMenu(wxFrame* frame, const std::vector<std::string>& labels, int chec
     }
     wxMenu* languages = bar->GetMenu(0)->GetMenuItems()[1]->GetSubMenu();
     const std::vector<std::pair<int, std::string>> languageItems = {
-        {46, "中文简体"}, {47, "中文繁体"}, {89, "Deutsch"}, {58, "English"},
+        {46, "中文简体"}, {47, "中文繁体"},  {89, "Deutsch"}, {58, "English"},
         {80, "Français"}, {110, "Italiano"}, {112, "日本語"}};
     ASSERT_EQ(languageItems.size(), languages->GetMenuItemCount());
     for (size_t i = 0; i < languageItems.size(); ++i) {
@@ -146,8 +147,7 @@ TEST_F(MainWindowTest, ChoosingGermanStoresItAndRelabelsAtOnce) {
         Choose(window.frame, 89);
         EXPECT_EQ("89", LanguageFileOf(user_));
         EXPECT_EQ(89, window.frame->GetLanguage());
-        ExpectMenu(window.frame, {"Hilfe", "Sprache", "Support", "Nach Updates suchen",
-                                  "Über"},
+        ExpectMenu(window.frame, {"Hilfe", "Sprache", "Support", "Nach Updates suchen", "Über"},
                    89);
         EXPECT_EQ("Gerätename",
                   window.frame->GetListWindow()->GetGrid()->GetColLabelValue(0).utf8_string());

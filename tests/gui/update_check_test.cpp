@@ -19,7 +19,8 @@ const std::string kFailed = "Update failed!Please check if the network is availa
 std::string UpdateFile(const std::string& product, const std::string& version) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<versions>\n"
            "  <product name=\"Some Other Tool\" version=\"9.0.0\"/>\n"
-           "  <product name=\"" + product + "\" version=\"" + version + "\"/>\n</versions>\n";
+           "  <product name=\"" +
+           product + "\" version=\"" + version + "\"/>\n</versions>\n";
 }
 
 class UpdateCheckTest : public ::testing::Test {
@@ -56,8 +57,7 @@ TEST_F(UpdateCheckTest, EachOutcomeShowsItsMessage) {
         const char* path;
         std::string message;
     } cases[] = {
-        {"/same-update.xml",
-         "This version of Brightfold Quillmark(2.1.32) is the latest version."},
+        {"/same-update.xml", "This version of Brightfold Quillmark(2.1.32) is the latest version."},
         {"/older-update.xml",
          "This version of Brightfold Quillmark(2.1.32) is the latest version."},
         {"/newer-update.xml",

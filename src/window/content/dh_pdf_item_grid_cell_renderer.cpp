@@ -23,8 +23,8 @@ wxGridCellRenderer* DhPdfItemGridCellRenderer::Clone() const {
     return copy;
 }
 
-wxSize DhPdfItemGridCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
-                                              int row, int col) {
+wxSize DhPdfItemGridCellRenderer::GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row,
+                                              int col) {
     const wxSize cell = wxGridCellStringRenderer::GetBestSize(grid, attr, dc, row, col);
     dc.SetFont(attr.GetFont());
     const wxSize text = dc.GetTextExtent(m_itemText);

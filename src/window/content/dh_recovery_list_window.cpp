@@ -24,8 +24,8 @@ struct ColumnSpec {
 
 // Labels are translated in SetupString; widths in pixels.
 const ColumnSpec kColumns[] = {
-    {wxTRANSLATE("Device Name"), 160}, {wxTRANSLATE("Model"), 100},
-    {wxTRANSLATE("Version"), 100},     {wxTRANSLATE("Backup Date"), 130},
+    {wxTRANSLATE("Device Name"), 160},   {wxTRANSLATE("Model"), 100},
+    {wxTRANSLATE("Version"), 100},       {wxTRANSLATE("Backup Date"), 130},
     {wxTRANSLATE("Serial Number"), 100},
 };
 
@@ -37,11 +37,6 @@ const wxString& PlaceHolder() {
 wxString OrPlaceHolder(const wxString& text) { return text.empty() ? PlaceHolder() : text; }
 
 }  // namespace
-
-wxBEGIN_EVENT_TABLE(DhRecoveryListWindow, wxControl)
-    EVT_PAINT(DhRecoveryListWindow::OnPaint)
-    EVT_BUTTON(kScanButtonId, DhRecoveryListWindow::OnScan)
-wxEND_EVENT_TABLE()
 
 DhRecoveryListWindow::DhRecoveryListWindow()
     : m_grid(nullptr),
@@ -64,8 +59,8 @@ bool DhRecoveryListWindow::Create(wxBitmap* background, wxWindow* parent, int id
     CreateDescriptionText();
 
     const wxRect* gridRect = DomainFace::GetRect("/face/listwindow/grid");
-    m_grid = new XyGrid(this, wxID_ANY, gridRect->GetPosition(), gridRect->GetSize(),
-                        wxWANTS_CHARS);
+    m_grid =
+        new XyGrid(this, wxID_ANY, gridRect->GetPosition(), gridRect->GetSize(), wxWANTS_CHARS);
     InitGrid();
     for (const ColumnSpec& column : kColumns) AddTitle(wxString(), column.width, true);
 
@@ -189,7 +184,7 @@ void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
         const wxString name = device->deviceName.empty() ? _("Unknown") : device->deviceName;
         const wxString model = !device->productName.empty()   ? device->productName
                                : !device->productType.empty() ? device->productType
-                                                               : PlaceHolder();
+                                                              : PlaceHolder();
         Append(name, OrPlaceHolder(device->lastBackupDate), OrPlaceHolder(device->serialNumber),
                device->isEncrypted, model, OrPlaceHolder(device->productVersion));
     }
@@ -227,7 +222,14 @@ void DhRecoveryListWindow::OnScan(wxCommandEvent&) {
 void DhRecoveryListWindow::DoControlStartScanLayout(wxSizeEvent& event) {
     event.Skip();
     const wxPoint position = m_scanButton->GetPosition();
-    m_scanButton->Move(GetClientSize().GetWidth() - m_scanButton->GetSize().GetWidth() -
-                           kScanButtonMargin,
-                       position.y);
+    m_scanButton->Move(
+        GetClientSize().GetWidth() - m_scanButton->GetSize().GetWidth() - kScanButtonMargin,
+        position.y);
 }
+
+// Event tables keep the toolkit's one-entry-per-line layout.
+// clang-format off
+wxBEGIN_EVENT_TABLE(DhRecoveryListWindow, wxControl)
+    EVT_PAINT(DhRecoveryListWindow::OnPaint)
+    EVT_BUTTON(kScanButtonId, DhRecoveryListWindow::OnScan)
+wxEND_EVENT_TABLE()

@@ -1,9 +1,9 @@
 #ifndef QUILLMARK_WINDOW_CONTENT_DH_RECOVERY_LIST_WINDOW_H
 #define QUILLMARK_WINDOW_CONTENT_DH_RECOVERY_LIST_WINDOW_H
 
-#include <vector>
-
 #include <wx/control.h>
+
+#include <vector>
 
 #include "domain/device.h"
 #include "thread/cjx_subject.h"

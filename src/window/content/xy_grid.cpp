@@ -1,9 +1,5 @@
 #include "window/content/xy_grid.h"
 
-wxBEGIN_EVENT_TABLE(XyGrid, wxGrid)
-    EVT_GRID_CELL_LEFT_CLICK(XyGrid::OnClearChoice)
-wxEND_EVENT_TABLE()
-
 XyGrid::XyGrid(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
                const wxString& name) {
     Create(parent, id, pos, size, style, name);
@@ -84,3 +80,9 @@ void XyGrid::SetColLabelAndWidth(int col, const wxString& label, int width) {
     SetColLabelValue(col, label);
     SetColSize(col, width);
 }
+
+// Event tables keep the toolkit's one-entry-per-line layout.
+// clang-format off
+wxBEGIN_EVENT_TABLE(XyGrid, wxGrid)
+    EVT_GRID_CELL_LEFT_CLICK(XyGrid::OnClearChoice)
+wxEND_EVENT_TABLE()
