@@ -36,7 +36,7 @@ TEST(ServiceTest, EveryContentTypeOfTheSampleBackupsAnswers) {
     // Items per content type 0..10 of the current and the older sample device.
     const std::map<std::string, std::vector<uint32_t>> expected = {
         {kDemoCurrentBackup, {8, 6, 5, 1, 4, 10, 5, 3, 2, 7, 1}},
-        {kDemoOlderBackup, {5, 6, 5, 0, 3, 8, 5, 3, 2, 7, 1}},
+        {kDemoOlderBackup, {5, 6, 5, 1, 3, 8, 5, 3, 2, 7, 1}},
     };
     int listed = 0;
     for (BackupDevice* device = head; device != nullptr; device = device->next, ++listed) {

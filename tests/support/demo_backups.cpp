@@ -391,7 +391,11 @@ void OlderDevice(const std::string& root) {
     WriteAddressBook(scratch.Path() + "ab.sqlitedb", AddressBook());
     backup.AddFileFrom("HomeDomain", "Library/AddressBook/AddressBook.sqlitedb",
                        scratch.Path() + "ab.sqlitedb");
-    WriteSmsDb(scratch.Path() + "sms.db", Messages(false));
+    SmsDbRows sms = Messages(false);
+    const std::string attachment = "Library/SMS/Attachments/0e/14/IMG_0412.PNG";
+    sms.attachments.push_back({"~/" + attachment, std::string("image/png"), 4});
+    backup.AddFile("MediaDomain", attachment, Picture(480, 640, 13));
+    WriteSmsDb(scratch.Path() + "sms.db", sms);
     backup.AddFileFrom("HomeDomain", "Library/SMS/sms.db", scratch.Path() + "sms.db");
     WriteCallHistoryDb(scratch.Path() + "call_history.db", OldCalls());
     backup.AddFileFrom("WirelessDomain", "Library/CallHistory/call_history.db",
