@@ -7,18 +7,10 @@
 namespace {
 
 const char* const kKeyPaths[ManifestDb::kKeyListCount] = {
-    "Library/Calendar/Calendar.sqlitedb",
-    "Library/CallHistory/call_history.db",
-    "Library/CallHistoryDB/CallHistory.storedata",
-    "Library/AddressBook/AddressBook.sqlitedb",
-    "Library/Notes/notes.sqlite",
-    "NoteStore.sqlite",
-    "Media/PhotoData/Photos.sqlite",
-    "Media/Recordings/Recordings.db",
-    "Library/Safari/History.plist",
-    "Library/Safari/History.db",
-    "Library/Safari/Bookmarks.db",
-    "Library/SMS/sms.db",
+    devicepath::kCalendar,        devicepath::kCallHistory,     devicepath::kCallHistoryStore,
+    devicepath::kAddressBook,     devicepath::kNotes,           devicepath::kNoteStore,
+    devicepath::kPhotos,          devicepath::kRecordings,      devicepath::kSafariHistoryPlist,
+    devicepath::kSafariHistoryDb, devicepath::kSafariBookmarks, devicepath::kSms,
 };
 
 constexpr char kFilesQuery[] = "select fileID,domain,relativePath,flags from Files";

@@ -43,6 +43,22 @@ private:
     std::vector<std::string> keys_[KeyListCount];
 };
 
+// Relative paths of the device databases the kind readers open, the same in both manifests.
+namespace devicepath {
+constexpr char kCalendar[] = "Library/Calendar/Calendar.sqlitedb";
+constexpr char kCallHistory[] = "Library/CallHistory/call_history.db";
+constexpr char kCallHistoryStore[] = "Library/CallHistoryDB/CallHistory.storedata";
+constexpr char kAddressBook[] = "Library/AddressBook/AddressBook.sqlitedb";
+constexpr char kNotes[] = "Library/Notes/notes.sqlite";
+constexpr char kNoteStore[] = "NoteStore.sqlite";
+constexpr char kPhotos[] = "Media/PhotoData/Photos.sqlite";
+constexpr char kRecordings[] = "Media/Recordings/Recordings.db";
+constexpr char kSafariHistoryPlist[] = "Library/Safari/History.plist";
+constexpr char kSafariHistoryDb[] = "Library/Safari/History.db";
+constexpr char kSafariBookmarks[] = "Library/Safari/Bookmarks.db";
+constexpr char kSms[] = "Library/SMS/sms.db";
+}  // namespace devicepath
+
 // Where a hashed file lies: flat in the backup folder for Manifest.mbdb (type 0), in a subfolder
 // named after the key's first two characters for Manifest.db (type 1).
 std::string HashedFilePath(const std::string& backupPath, const std::string& fileKey,

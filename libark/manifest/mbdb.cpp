@@ -12,17 +12,10 @@
 namespace {
 
 const char* const kKeyPaths[Mbdb::kKeyListCount] = {
-    "Library/Calendar/Calendar.sqlitedb",
-    "Library/CallHistory/call_history.db",
-    "Library/CallHistoryDB/CallHistory.storedata",
-    "Library/AddressBook/AddressBook.sqlitedb",
-    "Library/Notes/notes.sqlite",
-    "NoteStore.sqlite",
-    "Media/PhotoData/Photos.sqlite",
-    "Media/Recordings/Recordings.db",
-    "Library/Safari/History.plist",
-    "Library/Safari/Bookmarks.db",
-    "Library/SMS/sms.db",
+    devicepath::kCalendar,        devicepath::kCallHistory, devicepath::kCallHistoryStore,
+    devicepath::kAddressBook,     devicepath::kNotes,       devicepath::kNoteStore,
+    devicepath::kPhotos,          devicepath::kRecordings,  devicepath::kSafariHistoryPlist,
+    devicepath::kSafariBookmarks, devicepath::kSms,
 };
 
 constexpr unsigned char kMagic[6] = {'m', 'b', 'd', 'b', 0x05, 0x00};

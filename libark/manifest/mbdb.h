@@ -43,8 +43,17 @@ public:
     };
 
     enum KeyList {
-        kCalendarKeys, kCallKeys, kCallStoreKeys, kContactKeys, kNoteKeys, kNoteStoreKeys,
-        kPhotoKeys, kRecordingKeys, kSafariHistoryKeys, kSafariBookmarkKeys, kSmsKeys,
+        kCalendarKeys,
+        kCallKeys,
+        kCallStoreKeys,
+        kContactKeys,
+        kNoteKeys,
+        kNoteStoreKeys,
+        kPhotoKeys,
+        kRecordingKeys,
+        kSafariHistoryKeys,
+        kSafariBookmarkKeys,
+        kSmsKeys,
         kKeyListCount
     };
     using Index = ManifestIndex<MBFileRecord, kKeyListCount>;
