@@ -1,0 +1,149 @@
+#ifndef QUILLMARK_DOMAIN_KIND_RECORDS_H
+#define QUILLMARK_DOMAIN_KIND_RECORDS_H
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "common/vo_base.h"
+
+class wxBitmap;
+
+// The content kinds in tree order; each is also the libArk content type and the thread-event id
+// of its loaded records.
+enum TreeCtrlIcon_Kind {
+    TreeCtrlIcon_CallHistory = 0,
+    TreeCtrlIcon_Contacts = 1,
+    TreeCtrlIcon_Messages = 2,
+    TreeCtrlIcon_MessageAttachments = 3,
+    TreeCtrlIcon_Notes = 4,
+    TreeCtrlIcon_Safari = 5,
+    TreeCtrlIcon_Calendar = 6,
+    TreeCtrlIcon_Reminders = 7,
+    TreeCtrlIcon_VoiceMemos = 8,
+    TreeCtrlIcon_CameraRoll = 9,
+    TreeCtrlIcon_Photos = 10,
+};
+
+// Display records. The loader creates them with new; once delivered they live, with the vector
+// holding them, for the rest of the process. Texts of missing keys are empty.
+
+class CallHistory : public VoBase {
+public:
+    wxString name;
+    wxString address;
+    wxString date;
+    wxString type;
+    wxString duration;
+};
+
+// One (label, value) pair of a contact's "properties"; a label may repeat.
+using ContactProperty = std::pair<wxString, wxString>;
+
+class Contact : public VoBase {
+public:
+    Contact() = default;
+    Contact(const Contact&) = delete;
+    Contact& operator=(const Contact&) = delete;
+    ~Contact() override;
+
+    wxString name;
+    wxString organization;
+    wxString department;
+    wxString note;
+    wxString birthday;
+    wxString jobTitle;
+    wxString nickName;
+    wxString creationDate;
+    std::vector<ContactProperty*> properties;  // owned
+};
+
+class Message : public VoBase {
+public:
+    wxString country;
+    wxString service;
+    wxString text;
+    wxString date;
+    uint64_t type = 0;
+};
+
+// One conversation.
+class Sms : public VoBase {
+public:
+    Sms() = default;
+    Sms(const Sms&) = delete;
+    Sms& operator=(const Sms&) = delete;
+    ~Sms() override;
+
+    wxString id;
+    wxString phone;
+    wxString another;                 // the other party's name
+    std::vector<Message*> messages;  // owned, in conversation order
+};
+
+class Note : public VoBase {
+public:
+    wxString create_date;
+    wxString modify_date;
+    wxString title;
+    wxString body;
+};
+
+class SafariHistory : public VoBase {
+public:
+    wxString title;
+    wxString type;
+    wxString url;
+};
+
+// An event of the calendar or a reminder.
+class Calendar : public VoBase {
+public:
+    wxString title;
+    wxString location;
+    wxString description;
+    wxString url;
+    wxString start_date;
+    wxString end_date;
+    wxString area;
+    wxString all_day;
+    wxString status;
+};
+
+class VoiceMemos : public VoBase {
+public:
+    wxString name;
+    wxString duration;
+    wxString date;
+    wxString title;
+    wxString path;
+    wxString size;  // formatted byte count
+};
+
+// A picture of the camera roll or photo library, or a message attachment.
+class Photo : public VoBase {
+public:
+    Photo() = default;
+    Photo(const Photo&) = delete;
+    Photo& operator=(const Photo&) = delete;
+    ~Photo() override;
+
+    wxString file_name;
+    wxString path;
+    wxString size;                  // formatted byte count
+    wxBitmap* thumbnail = nullptr;  // owned; set by the thumbnail loader
+};
+
+// The vector a kind's thread event carries and Device::lists stores.
+using CallHistoryList = std::vector<CallHistory*>;
+using ContactList = std::vector<Contact*>;
+using SmsList = std::vector<Sms*>;
+using NoteList = std::vector<Note*>;
+using SafariHistoryList = std::vector<SafariHistory*>;
+using CalendarList = std::vector<Calendar*>;
+using VoiceMemosList = std::vector<VoiceMemos*>;
+using PhotoList = std::vector<Photo*>;
+
+#endif
