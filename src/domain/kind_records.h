@@ -1,11 +1,11 @@
 #ifndef QUILLMARK_DOMAIN_KIND_RECORDS_H
 #define QUILLMARK_DOMAIN_KIND_RECORDS_H
 
+#include <wx/string.h>
+
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-#include <wx/string.h>
 
 #include "common/vo_base.h"
 
@@ -79,7 +79,7 @@ public:
 
     wxString id;
     wxString phone;
-    wxString another;                 // the other party's name
+    wxString another;                // the other party's name
     std::vector<Message*> messages;  // owned, in conversation order
 };
 
