@@ -16,6 +16,9 @@ public:
     // TaskThread job: analyses the request's backup, then queues one wxEVT_THREAD event per
     // content kind (id = kind, payload = new record vector) on its handler. Deletes the request.
     static void LoadKindData(void* request);
+    // TaskThread job: makes the thumbnail of every Photo of the request's records, announcing them
+    // in batches of 20 (id 12, "first:last") and then the end (id 13). Deletes the request.
+    static void LoadImageShow(void* request);
 
     static void** service;
 };

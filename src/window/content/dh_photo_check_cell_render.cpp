@@ -6,11 +6,7 @@
 wxSize DhPhotoCheckCellRender::ms_sizeCheckMark;
 
 DhPhotoCheckCellRender::DhPhotoCheckCellRender()
-    : m_bitmap(nullptr),
-      m_checkOffsetX(2),
-      m_checkOffsetY(120),
-      m_centreCheck(0),
-      m_checked(0) {}
+    : m_bitmap(nullptr), m_checkOffsetX(2), m_checkOffsetY(120), m_centreCheck(0), m_checked(0) {}
 
 wxGridCellRenderer* DhPhotoCheckCellRender::Clone() const { return new DhPhotoCheckCellRender; }
 
@@ -21,14 +17,14 @@ wxSize DhPhotoCheckCellRender::GetBestSize(wxGrid& grid, wxGridCellAttr&, wxDC&,
     return ms_sizeCheckMark;
 }
 
-void DhPhotoCheckCellRender::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc,
-                                  const wxRect& rect, int row, int col, bool isSelected) {
+void DhPhotoCheckCellRender::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect,
+                                  int row, int col, bool isSelected) {
     wxGridCellRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
 
     static const wxSize checkSize = wxRendererNative::Get().GetCheckBoxSize(&grid);
     const int checkX = rect.x + m_checkOffsetX;
-    const int checkY = m_centreCheck != 0 ? rect.y + (rect.height - checkSize.y) / 2
-                                          : rect.y + m_checkOffsetY;
+    const int checkY =
+        m_centreCheck != 0 ? rect.y + (rect.height - checkSize.y) / 2 : rect.y + m_checkOffsetY;
     const wxRect checkRect(wxPoint(checkX, checkY), checkSize);
 
     int flags = 0;

@@ -1,0 +1,106 @@
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "common/image_util.h"
+#include "domain/domain_ark.h"
+#include "domain/kind_records.h"
+#include "thread/dh_thread_event.h"
+
+namespace {
+
+const int kThumbnailBox = 100;
+const int kBatchSize = 20;
+
+struct Picture {
+    wxImage image;
+    int width = 0;  // of the file's picture, before any reduction while decoding
+    int height = 0;
+};
+
+// JPEG files are decoded already reduced by a power of two (never below the thumbnail), which
+// spares decoding and holding camera-sized pictures; the size is still that of the file.
+Picture LoadPicture(const wxString& path) {
+    Picture picture;
+    wxFileInputStream in(path);
+    if (!in.IsOk()) return picture;
+    wxImageHandler* jpeg = wxImage::FindHandler(wxBITMAP_TYPE_JPEG);
+    if (jpeg != nullptr && jpeg->CanRead(in)) {
+        picture.image.SetOption(wxIMAGE_OPTION_MAX_WIDTH, kThumbnailBox);
+        picture.image.SetOption(wxIMAGE_OPTION_MAX_HEIGHT, kThumbnailBox);
+        if (!jpeg->LoadFile(&picture.image, in, false)) picture.image = wxImage();
+    } else {
+        picture.image.LoadFile(in, wxBITMAP_TYPE_ANY);
+    }
+    if (!picture.image.IsOk()) return picture;
+    const wxImage& image = picture.image;
+    picture.width = image.HasOption(wxIMAGE_OPTION_ORIGINAL_WIDTH)
+                        ? image.GetOptionInt(wxIMAGE_OPTION_ORIGINAL_WIDTH)
+                        : image.GetWidth();
+    picture.height = image.HasOption(wxIMAGE_OPTION_ORIGINAL_HEIGHT)
+                         ? image.GetOptionInt(wxIMAGE_OPTION_ORIGINAL_HEIGHT)
+                         : image.GetHeight();
+    return picture;
+}
+
+// Fits 100 x 100, truncating the shorter side. A side that would truncate to 0 (a sliver of a
+// picture) keeps 1 pixel, since an image cannot be scaled to nothing.
+wxSize ThumbnailSize(int width, int height) {
+    const float ratio = width / (height / 100.0f);
+    wxSize size = ratio - 100 <= 0
+                      ? wxSize(static_cast<int>(ratio), kThumbnailBox)
+                      : wxSize(kThumbnailBox, static_cast<int>(height / (width / 100.0f)));
+    return wxSize(std::max(size.x, 1), std::max(size.y, 1));
+}
+
+wxBitmap* MakeThumbnail(const wxString& path) {
+    // Off on this thread only, and restored when the picture is done.
+    wxLogNull noLog;
+    Picture picture = LoadPicture(path);
+    if (!picture.image.IsOk() || picture.width <= 0 || picture.height <= 0) {
+        return ImageUtil::GetBitmapResourceP("image/content/unload_picture.png", wxBITMAP_TYPE_PNG);
+    }
+    const wxSize size = ThumbnailSize(picture.width, picture.height);
+    const wxImage scaled = picture.image.Scale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
+    return new wxBitmap(scaled, -1, 1.0);
+}
+
+void SendBatch(const LoadRequest& job, int first, int last) {
+    if (job.handler == nullptr) return;
+    auto* batch = new LoadRequest;
+    batch->grid = job.grid;
+    batch->records = job.records;
+    batch->kind = -1;
+    auto* event = new DhThreadEvent(wxEVT_THREAD, kThreadEventThumbnailBatch);
+    event->m_data = batch;
+    event->SetString(wxString::Format("%d:%d", first, last));
+    job.handler->QueueEvent(event);
+}
+
+void SendFinished(wxEvtHandler* handler) {
+    PostThreadResult(handler, new wxThreadEvent(wxEVT_THREAD, kThreadEventThumbnailsDone));
+}
+
+}  // namespace
+
+void DomainArk::LoadImageShow(void* request) {
+    auto* job = static_cast<LoadRequest*>(request);
+    auto* records = static_cast<PhotoList*>(job->records);
+    const int count = records == nullptr ? 0 : static_cast<int>(records->size());
+    int batchStart = 0;
+    for (int i = 0; i < count; ++i) {
+        Photo* photo = (*records)[i];
+        photo->thumbnail = MakeThumbnail(photo->path);
+        if (i - batchStart + 1 == kBatchSize) {
+            SendBatch(*job, batchStart, i);
+            batchStart = i + 1;
+        }
+    }
+    if (batchStart < count) SendBatch(*job, batchStart, count - 1);
+    SendFinished(job->handler);
+    delete job;
+}
