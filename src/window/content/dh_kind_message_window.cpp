@@ -1,0 +1,243 @@
+#include "window/content/dh_kind_message_window.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+
+#include "common/image_util.h"
+#include "domain/kind_records.h"
+
+namespace {
+
+const int kVirtualWidth = 400;
+const int kEmptyHeight = 100;
+const int kFirstY = 20;
+const int kBubbleGap = 20;
+const int kOutgoingX = 120;
+const int kIncomingX = 2;
+const int kOutgoingTextX = 10;
+const int kIncomingTextX = 22;
+const int kFirstLineOffset = 10;
+const int kLineSpacing = 6;
+const int kDateOffsetY = 2;
+// Width of the measuring text control: the width a message is broken into lines at.
+const int kMeasureWidth = 180;
+
+wxBitmap* LoadPiece(const char* name) {
+    return ImageUtil::GetBitmapResourceP(wxString("image/content/message/") + name, 15);
+}
+
+}  // namespace
+
+MessageShow::MessageShow()
+    : m_outgoing(0),
+      m_textOffsetX(0),
+      m_topX(0),
+      m_topY(0),
+      m_centerX(0),
+      m_centerY(0),
+      m_centerHeight(0),
+      m_firstLineOffset(kFirstLineOffset),
+      m_lineHeight(0),
+      m_lineSpacing(kLineSpacing),
+      m_bottomX(0),
+      m_bottomY(0),
+      m_topImage(nullptr),
+      m_centerImage(nullptr),
+      m_bottomImage(nullptr) {}
+
+wxBEGIN_EVENT_TABLE(DhKindMessageWindow, wxScrolledCanvas) EVT_PAINT(DhKindMessageWindow::OnPaint)
+    wxEND_EVENT_TABLE()
+
+        DhKindMessageWindow::DhKindMessageWindow(wxWindow* parent, int id, const wxPoint& pos,
+                                                 const wxSize& size)
+    : wxScrolled<wxWindow>(parent, id, pos, size, wxHSCROLL | wxVSCROLL),
+      m_measureText(nullptr),
+      m_bubbleX(kIncomingX),
+      m_nextY(kFirstY),
+      m_firstY(kFirstY) {
+    SetScrollRate(1, 1);
+    SetVirtualSize(kVirtualWidth, 800);
+    SetBackgroundColour(*wxWHITE);
+    ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+    m_incomingBottom = LoadPiece("incoming_bottom.png");
+    m_incomingCenter = LoadPiece("incoming_center.png");
+    m_incomingTop = LoadPiece("incoming_top.png");
+    m_outgoingBottom = LoadPiece("outgoing_bottom.png");
+    m_outgoingCenter = LoadPiece("outgoing_center.png");
+    m_outgoingTop = LoadPiece("outgoing_top.png");
+    wxASSERT_MSG(m_incomingBottom->IsOk(), "incoming_bottom_->IsOk()");
+    wxASSERT_MSG(m_incomingCenter->IsOk(), "incoming_center_->IsOk()");
+    wxASSERT_MSG(m_incomingTop->IsOk(), "incoming_top_->IsOk()");
+    wxASSERT_MSG(m_outgoingBottom->IsOk(), "outgoing_bottom_->IsOk()");
+    wxASSERT_MSG(m_outgoingCenter->IsOk(), "outgoing_center_->IsOk()");
+    wxASSERT_MSG(m_outgoingTop->IsOk(), "outgoing_top_->IsOk()");
+    m_measureText = new wxTextCtrl(this, wxID_ANY, "..", wxPoint(180, 10),
+                                   wxSize(kMeasureWidth, 70), wxTE_MULTILINE);
+    m_measureText->Hide();
+}
+
+DhKindMessageWindow::~DhKindMessageWindow() {
+    ClearShows();
+    delete m_incomingBottom;
+    delete m_incomingCenter;
+    delete m_incomingTop;
+    delete m_outgoingBottom;
+    delete m_outgoingCenter;
+    delete m_outgoingTop;
+}
+
+bool DhKindMessageWindow::PiecesLoaded() const {
+    return m_incomingBottom->IsOk() && m_incomingCenter->IsOk() && m_incomingTop->IsOk() &&
+           m_outgoingBottom->IsOk() && m_outgoingCenter->IsOk() && m_outgoingTop->IsOk();
+}
+
+void DhKindMessageWindow::ClearShows() {
+    for (MessageShow* show : m_shows) delete show;
+    m_shows.clear();
+}
+
+void DhKindMessageWindow::ResetFirstMessageY() { m_nextY = m_firstY; }
+
+void DhKindMessageWindow::ResetMessageShow() {
+    ClearShows();
+    ResetFirstMessageY();
+    SetVirtualSize(kVirtualWidth, kEmptyHeight);
+    Refresh();
+}
+
+void DhKindMessageWindow::AppendMessageInfo(MessageShow* show) {
+    if (show->m_outgoing != 0) {
+        m_bubbleX = kOutgoingX;
+        show->m_textOffsetX = kOutgoingTextX;
+        show->m_topImage = m_outgoingTop;
+        show->m_centerImage = m_outgoingCenter;
+        show->m_bottomImage = m_outgoingBottom;
+    } else {
+        m_bubbleX = kIncomingX;
+        show->m_textOffsetX = kIncomingTextX;
+        show->m_topImage = m_incomingTop;
+        show->m_centerImage = m_incomingCenter;
+        show->m_bottomImage = m_incomingBottom;
+    }
+}
+
+void DhKindMessageWindow::ChangeMessage(Sms* conversation, int row) {
+    ClearShows();
+    ResetFirstMessageY();
+    // Without all six pieces there is nothing to lay out with; the constructor has said so.
+    const bool readable = PiecesLoaded() && VoCheckAlive(conversation);
+    const size_t count = readable ? conversation->messages.size() : 0;
+    if (count == 0) {
+        SetVirtualSize(kVirtualWidth, kEmptyHeight);
+        Refresh();
+        return;
+    }
+    wxBitmap scratch(1, 1);
+    wxMemoryDC measure(scratch);
+    measure.SetFont(GetFont());
+    int total = 0;
+    for (const Message* message : conversation->messages) {
+        VoCheckAlive(message);
+        const MessageShow* show =
+            LayOutMessage(message->text, message->date, message->type != 0, measure);
+        total += show->m_bottomY - show->m_topY + show->m_bottomImage->GetHeight() + kBubbleGap;
+    }
+    SetVirtualSize(kVirtualWidth, total + kEmptyHeight);
+    Refresh(true);
+}
+
+MessageShow* DhKindMessageWindow::LayOutMessage(const wxString& text, const wxString& date,
+                                                bool outgoing, wxDC& measure) {
+    const wxArrayString lines = SplitLines(text, measure);
+    auto* show = new MessageShow;
+    m_shows.push_back(show);
+    show->m_outgoing = outgoing ? 1 : 0;
+    AppendMessageInfo(show);
+    show->m_date = date;
+    show->m_topX = show->m_centerX = show->m_bottomX = m_bubbleX;
+    show->m_topY = m_nextY;
+    show->m_centerY = show->m_topY + show->m_topImage->GetHeight();
+    show->m_firstLineOffset = kFirstLineOffset;
+    show->m_lineSpacing = kLineSpacing;
+    // One line's height: measuring the whole text would count every line of it.
+    show->m_lineHeight =
+        lines.empty() || lines[0].empty() ? GetCharHeight() : GetTextExtent(lines[0]).y;
+    show->m_lines = lines;
+    show->m_centerHeight =
+        kFirstLineOffset + static_cast<int>(lines.size()) * (show->m_lineHeight + kLineSpacing);
+    show->m_bottomY = show->m_centerY + show->m_centerHeight;
+    m_nextY = show->m_bottomY + show->m_bottomImage->GetHeight() + kBubbleGap;
+    return show;
+}
+
+// The measuring control gives the text's own line breaks; GTK does not report the lines it
+// wraps, so each of them is broken, after a blank where there is one, to fit its width.
+wxArrayString DhKindMessageWindow::SplitLines(const wxString& text, wxDC& measure) {
+    m_measureText->ChangeValue(text);
+    wxArrayString lines;
+    const int count = m_measureText->GetNumberOfLines();
+    for (int l = 0; l < count; ++l) {
+        const wxString line = m_measureText->GetLineText(l);
+        wxArrayInt widths;  // widths[i]: width of the line's first i + 1 characters
+        if (line.empty() || !measure.GetPartialTextExtents(line, widths) ||
+            widths.Last() <= kMeasureWidth) {
+            lines.Add(line);
+            continue;
+        }
+        const size_t length = line.length();
+        size_t start = 0;
+        while (start < length) {
+            const int base = start == 0 ? 0 : widths[start - 1];
+            size_t end = start + 1;  // at least one character per line
+            while (end < length && widths[end] - base <= kMeasureWidth) ++end;
+            if (end < length) {
+                const size_t blank = line.find_last_of(' ', end - 1);
+                if (blank != wxString::npos && blank >= start && blank + 1 < end) end = blank + 1;
+            }
+            lines.Add(line.Mid(start, end - start));
+            start = end;
+        }
+    }
+    return lines;
+}
+
+void DhKindMessageWindow::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    PrepareDC(dc);
+    const int top = CalcUnscrolledPosition(wxPoint(0, 0)).y;
+    DrawMessageShows(dc, top, top + GetClientSize().y);
+}
+
+void DhKindMessageWindow::DrawMessageShows(wxDC& dc, int top, int bottom) {
+    if (!PiecesLoaded()) return;
+    dc.SetFont(GetFont());
+    for (const MessageShow* show : m_shows) {
+        if (show->m_topY >= bottom) break;
+        if (show->m_bottomY + show->m_bottomImage->GetHeight() <= top) continue;
+        DrawMessageShow(dc, *show);
+    }
+}
+
+void DhKindMessageWindow::DrawMessageShow(wxDC& dc, const MessageShow& show) {
+    dc.DrawBitmap(*show.m_topImage, show.m_topX, show.m_topY, true);
+    dc.DrawText(show.m_date, show.m_topX + show.m_textOffsetX, show.m_topY + kDateOffsetY);
+
+    wxMemoryDC piece;
+    piece.SelectObjectAsSource(*show.m_centerImage);
+    const int pieceWidth = show.m_centerImage->GetWidth();
+    const int pieceHeight = show.m_centerImage->GetHeight();
+    int y = show.m_centerY;
+    for (int n = show.m_centerHeight / pieceHeight; n > 0; --n, y += pieceHeight) {
+        dc.Blit(show.m_centerX, y, pieceWidth, pieceHeight, &piece, 0, 0, wxCOPY, true);
+    }
+    const int rest = show.m_centerHeight % pieceHeight;
+    if (rest != 0) dc.Blit(show.m_centerX, y, pieceWidth, rest, &piece, 0, 0, wxCOPY, true);
+    piece.SelectObject(wxNullBitmap);
+
+    int lineY = show.m_centerY + show.m_firstLineOffset;
+    for (const wxString& line : show.m_lines) {
+        dc.DrawText(line, show.m_centerX + show.m_textOffsetX, lineY);
+        lineY += show.m_lineHeight + show.m_lineSpacing;
+    }
+    dc.DrawBitmap(*show.m_bottomImage, show.m_bottomX, show.m_bottomY, false);
+}
