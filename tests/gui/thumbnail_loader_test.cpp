@@ -1,0 +1,241 @@
+// Thumbnails made on a worker thread: their sizes, the placeholder for what is not a picture, and
+// the batch events that announce them.
+#include <gtest/gtest.h>
+#include <wx/event.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/image.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/image_util.h"
+#include "domain/domain_ark.h"
+#include "domain/kind_records.h"
+#include "gui_support.h"
+#include "skin_support.h"
+#include "temp_dir.h"
+#include "thread/dh_thread_event.h"
+#include "thread/task_thread.h"
+
+using skintest::PixelOf;
+
+namespace {
+
+// What one thread event told the window, in arrival order.
+struct Received {
+    int id;
+    std::string text;
+    bool hadRequest;
+    LoadRequest request;
+    bool thumbnailsReady;  // every announced record had its thumbnail when the event came
+};
+
+class Recorder : public wxEvtHandler {
+public:
+    Recorder() { Bind(wxEVT_THREAD, &Recorder::OnThread, this); }
+    std::vector<Received> events;
+    bool Finished() const { return !events.empty() && events.back().id == 13; }
+
+private:
+    void OnThread(wxThreadEvent& event) {
+        Received received{event.GetId(), event.GetString().utf8_string(), false, {}, false};
+        auto* result = dynamic_cast<DhThreadEvent*>(&event);
+        if (result != nullptr && result->m_data != nullptr) {
+            std::unique_ptr<LoadRequest> request(static_cast<LoadRequest*>(result->m_data));
+            received.hadRequest = true;
+            received.request = *request;
+            received.thumbnailsReady = AnnouncedReady(*request, received.text);
+        }
+        events.push_back(received);
+    }
+
+    static bool AnnouncedReady(const LoadRequest& request, const std::string& range) {
+        int first = 0;
+        int last = -1;
+        if (std::sscanf(range.c_str(), "%d:%d", &first, &last) != 2) return false;
+        const auto* photos = static_cast<PhotoList*>(request.records);
+        for (int i = first; i <= last; ++i) {
+            if ((*photos)[i]->thumbnail == nullptr) return false;
+        }
+        return true;
+    }
+};
+
+class ThumbnailLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        skintest::UseStagedSkin();
+        frame_ = new wxFrame(nullptr, wxID_ANY, "thumbnails");
+        grid_ = new wxGrid(frame_, wxID_ANY);
+    }
+    void TearDown() override {
+        ClearPhotos();
+        frame_->Destroy();
+        guitest::PumpEvents();
+    }
+
+    void ClearPhotos() {
+        for (Photo* photo : photos_) delete photo;
+        photos_.clear();
+        recorder_.events.clear();
+    }
+
+    Photo* AddPhoto(const std::string& path) {
+        auto* photo = new Photo;
+        photo->path = wxString::FromUTF8(path);
+        photo->file_name = wxString::FromUTF8(path.substr(path.rfind('/') + 1));
+        photos_.push_back(photo);
+        return photo;
+    }
+
+    // Left half red, right half blue, so a scaled copy can be told from any other picture.
+    std::string WritePicture(int width, int height, wxBitmapType type, const char* name) {
+        wxImage image(width, height);
+        image.SetRGB(wxRect(0, 0, width / 2, height), 220, 0, 0);
+        image.SetRGB(wxRect(width / 2, 0, width - width / 2, height), 0, 0, 220);
+        const std::string path = dir_.Path() + name;
+        EXPECT_TRUE(image.SaveFile(path, type)) << path;
+        return path;
+    }
+
+    // Runs the loader as the kind window does, on its own thread, until it reports the end.
+    void RunLoader() {
+        auto* request = new LoadRequest;
+        request->handler = &recorder_;
+        request->grid = grid_;
+        request->records = &photos_;
+        request->kind = -1;
+        (new TaskThread(request, DomainArk::LoadImageShow, nullptr, nullptr))->Execute();
+        ASSERT_TRUE(guitest::PumpUntil([this] { return recorder_.Finished(); }, 60000));
+        guitest::PumpEvents();
+    }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const Received& event : recorder_.events) {
+            texts.push_back(event.id == 12 ? event.text : "end:" + std::to_string(event.id));
+        }
+        return texts;
+    }
+
+    testsupport::TempDir dir_;
+    PhotoList photos_;
+    Recorder recorder_;
+    wxFrame* frame_ = nullptr;
+    wxGrid* grid_ = nullptr;  // only passed along to the receiver
+};
+
+TEST_F(ThumbnailLoaderTest, PicturesFitIntoAHundredSquareTruncatingTheShortSide) {
+    struct Case {
+        int width, height;
+        wxBitmapType type;
+        const char* name;
+        int thumbWidth, thumbHeight;
+    };
+    const Case cases[] = {
+        {400, 300, wxBITMAP_TYPE_PNG, "wide.png", 100, 75},
+        {300, 400, wxBITMAP_TYPE_JPEG, "tall.jpg", 75, 100},
+        {333, 1000, wxBITMAP_TYPE_PNG, "narrow.png", 33, 100},
+        {3000, 4000, wxBITMAP_TYPE_JPEG, "camera.jpg", 75, 100},
+        {100, 100, wxBITMAP_TYPE_BMP, "square.bmp", 100, 100},
+        {40, 30, wxBITMAP_TYPE_PNG, "small.png", 100, 75},
+        // A sliver would truncate to nothing; it keeps one pixel.
+        {2, 1000, wxBITMAP_TYPE_PNG, "sliver.png", 1, 100},
+    };
+    for (const Case& c : cases) AddPhoto(WritePicture(c.width, c.height, c.type, c.name));
+    RunLoader();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const wxBitmap* thumbnail = photos_[i]->thumbnail;
+        ASSERT_NE(thumbnail, nullptr);
+        ASSERT_TRUE(thumbnail->IsOk());
+        EXPECT_EQ(thumbnail->GetSize(), wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
+        if (cases[i].thumbWidth < 10) continue;
+        const wxImage image = thumbnail->ConvertToImage();
+        const int y = image.GetHeight() / 2;
+        EXPECT_GT(PixelOf(image, 2, y).Red(), 150);
+        EXPECT_GT(PixelOf(image, image.GetWidth() - 3, y).Blue(), 150);
+    }
+}
+
+TEST_F(ThumbnailLoaderTest, WhatIsNotAPictureGetsThePlaceholder) {
+    const std::string text = dir_.Path() + "note.jpg";
+    testsupport::WriteFile(text, "not a picture at all");
+    const std::string truncated = dir_.Path() + "cut.png";
+    const std::string png = testsupport::ReadFile(WritePicture(50, 50, wxBITMAP_TYPE_PNG, "x.png"));
+    testsupport::WriteFile(truncated, png.substr(0, 20));
+    AddPhoto(text);
+    AddPhoto(truncated);
+    AddPhoto(dir_.Path() + "missing.png");
+    AddPhoto(dir_.Path());  // a folder
+
+    RunLoader();
+
+    const wxImage placeholder =
+        ImageUtil::GetBitmapResource("image/content/unload_picture.png", wxBITMAP_TYPE_PNG)
+            .ConvertToImage();
+    ASSERT_TRUE(placeholder.IsOk());
+    for (Photo* photo : photos_) {
+        SCOPED_TRACE(photo->path.utf8_string());
+        ASSERT_NE(photo->thumbnail, nullptr);
+        const wxImage image = photo->thumbnail->ConvertToImage();
+        ASSERT_EQ(image.GetSize(), placeholder.GetSize());
+        for (const wxPoint p : {wxPoint(0, 0), wxPoint(image.GetWidth() / 2, image.GetHeight() / 2),
+                                wxPoint(image.GetWidth() - 1, image.GetHeight() - 1)}) {
+            EXPECT_EQ(PixelOf(image, p.x, p.y), PixelOf(placeholder, p.x, p.y));
+        }
+    }
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"0:3", "end:13"}));
+}
+
+TEST_F(ThumbnailLoaderTest, BatchesOfTwentyThenTheEnd) {
+    struct Case {
+        int count;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {0, {"end:13"}},
+        {1, {"0:0", "end:13"}},
+        {20, {"0:19", "end:13"}},
+        {21, {"0:19", "20:20", "end:13"}},
+        {45, {"0:19", "20:39", "40:44", "end:13"}},
+    };
+    const std::string picture = WritePicture(8, 6, wxBITMAP_TYPE_PNG, "tiny.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        ClearPhotos();
+        for (int i = 0; i < c.count; ++i) AddPhoto(picture);
+        RunLoader();
+        EXPECT_EQ(Texts(), c.texts);
+        for (const Received& event : recorder_.events) {
+            if (event.id != 12) {
+                EXPECT_FALSE(event.hadRequest);
+                continue;
+            }
+            ASSERT_TRUE(event.hadRequest);
+            EXPECT_TRUE(event.thumbnailsReady) << event.text;
+            EXPECT_EQ(event.request.grid, grid_);
+            EXPECT_EQ(event.request.records, &photos_);
+            EXPECT_EQ(event.request.device, nullptr);
+            EXPECT_EQ(event.request.handler, nullptr);
+            EXPECT_EQ(event.request.kind, -1);
+        }
+    }
+}
+
+TEST_F(ThumbnailLoaderTest, WithoutHandlerThumbnailsAreStillMade) {
+    AddPhoto(WritePicture(400, 300, wxBITMAP_TYPE_PNG, "wide.png"));
+    auto* request = new LoadRequest;
+    request->records = &photos_;
+    DomainArk::LoadImageShow(request);
+    ASSERT_NE(photos_[0]->thumbnail, nullptr);
+    EXPECT_EQ(photos_[0]->thumbnail->GetSize(), wxSize(100, 75));
+    guitest::PumpEvents();
+    EXPECT_TRUE(recorder_.events.empty());
+}
+
+}  // namespace
