@@ -1,6 +1,6 @@
 #include "common/file_util.h"
 
-#include "vo_tool.h"
+#include <sys/stat.h>
 
 FILE* FileUtil::WXfopen(const char* path, const char* mode) { return std::fopen(path, mode); }
 
@@ -14,21 +14,30 @@ wxString FileUtil::ZLGetFormatSizeFromBytes(unsigned long long bytes) {
     return wxString::Format("%.1f GB", m / 1024);
 }
 
+namespace {
+
+// Anything at the path counts as taken, a folder or a dangling link included: opening it for
+// writing would fail or write through the link.
+bool PathTaken(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
 std::string FileUtil::GetNewFileName(const char* path) {
     const std::string original(path);
-    if (!VOIsFileExists(path)) return original;
-    const size_t dot = original.rfind('.');
-    if (dot == std::string::npos) return original;
+    if (!PathTaken(original)) return original;
     size_t separator = original.rfind('\\');
     if (separator == std::string::npos) separator = original.rfind('/');
-    // A dot that belongs to a folder name leaves the file without an extension to number before.
-    if (separator == std::string::npos || dot < separator) return original;
-    const std::string folder = original.substr(0, separator + 1);
-    const std::string stem = original.substr(separator + 1, dot - separator - 1);
+    const size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    size_t dot = original.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) dot = original.size();
+    const std::string head = original.substr(0, dot);
     const std::string extension = original.substr(dot);
-    for (int n = 1; n <= 999; ++n) {
-        const std::string candidate = folder + stem + "(" + std::to_string(n) + ")" + extension;
-        if (!VOIsFileExists(candidate.c_str())) return candidate;
+    // No upper bound: handing back a taken name would overwrite an earlier copy.
+    for (unsigned long long n = 1;; ++n) {
+        const std::string candidate = head + "(" + std::to_string(n) + ")" + extension;
+        if (!PathTaken(candidate)) return candidate;
     }
-    return original;
 }

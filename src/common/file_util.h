@@ -12,8 +12,8 @@ public:
     static FILE* WXfopen(const char* path, const char* mode);
     // "1023.0 B", "1.5 KB", "1.0 MB", "2.0 GB": one decimal, no unit above GB.
     static wxString ZLGetFormatSizeFromBytes(unsigned long long bytes);
-    // path when nothing exists there, else the first free "stem(n).ext" for n = 1..999; path
-    // itself when it has no extension or folder part, or every variant is taken.
+    // path when nothing exists there, else the first free "stem(n).ext" (or "name(n)" without an
+    // extension) for n = 1, 2, ...; never a path that is taken.
     static std::string GetNewFileName(const char* path);
 };
 

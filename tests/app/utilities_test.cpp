@@ -2,6 +2,8 @@
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include <unistd.h>
+
 #include <new>
 #include <string>
 
@@ -42,7 +44,19 @@ TEST(NewFileNameTest, NumbersTakenNamesBeforeTheExtension) {
     EXPECT_EQ(base + "photo(1).jpg", FileUtil::GetNewFileName((base + "photo.jpg").c_str()));
     EXPECT_EQ(base + "a.b(1).c", FileUtil::GetNewFileName((base + "a.b.c").c_str()));
     EXPECT_EQ(base + "two(2).txt", FileUtil::GetNewFileName((base + "two.txt").c_str()));
-    EXPECT_EQ(base + "plain", FileUtil::GetNewFileName((base + "plain").c_str()));
+    EXPECT_EQ(base + "plain(1)", FileUtil::GetNewFileName((base + "plain").c_str()));
+}
+
+TEST(NewFileNameTest, NeverHandsBackATakenPath) {
+    TempDir dir;
+    const std::string base = dir.Path();
+    // A dot in a folder name is no extension of the file.
+    WriteFile(base + "v1.0/notes", "x");
+    MakeDirs(base + "folder.jpg");
+    ASSERT_EQ(0, symlink("/nonexistent/target", (base + "link.jpg").c_str()));
+    EXPECT_EQ(base + "v1.0/notes(1)", FileUtil::GetNewFileName((base + "v1.0/notes").c_str()));
+    EXPECT_EQ(base + "folder(1).jpg", FileUtil::GetNewFileName((base + "folder.jpg").c_str()));
+    EXPECT_EQ(base + "link(1).jpg", FileUtil::GetNewFileName((base + "link.jpg").c_str()));
 }
 
 TEST(NewFileNameTest, SplitsAtTheLastBackslashFirst) {
@@ -53,20 +67,20 @@ TEST(NewFileNameTest, SplitsAtTheLastBackslashFirst) {
     EXPECT_EQ(dir.Path() + "x\\y(1).txt", FileUtil::GetNewFileName(taken.c_str()));
 }
 
-TEST(NewFileNameTest, TakenNameWithoutFolderIsReturnedUnchanged) {
+TEST(NewFileNameTest, TakenNameWithoutFolderIsNumberedToo) {
     TempDir dir;
     WriteFile(dir.Path() + "here.txt", "x");
     const std::string previous = wxGetCwd().ToStdString();
     ASSERT_TRUE(wxSetWorkingDirectory(dir.Path()));
-    EXPECT_EQ("here.txt", FileUtil::GetNewFileName("here.txt"));
+    EXPECT_EQ("here(1).txt", FileUtil::GetNewFileName("here.txt"));
     wxSetWorkingDirectory(previous);
 }
 
-TEST(NewFileNameTest, AllVariantsTakenReturnsThePath) {
+TEST(NewFileNameTest, KeepsCountingPastNineHundredNinetyNine) {
     TempDir dir;
     WriteFile(dir.Path() + "f.d", "x");
     for (int n = 1; n <= 999; ++n) WriteFile(dir.Path() + "f(" + std::to_string(n) + ").d", "");
-    EXPECT_EQ(dir.Path() + "f.d", FileUtil::GetNewFileName((dir.Path() + "f.d").c_str()));
+    EXPECT_EQ(dir.Path() + "f(1000).d", FileUtil::GetNewFileName((dir.Path() + "f.d").c_str()));
 }
 
 TEST(ProductTest, TextsAndInstallDirectory) {

@@ -1,0 +1,54 @@
+#include "domain/domain_export_file.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "common/file_util.h"
+
+namespace {
+
+// "x" creates exclusively: a name taken between the check and the open, or a link planted in
+// the folder, makes the open fail instead of being written through.
+FILE* CreateFreeFile(const char* dest_path, std::string* created) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *created = FileUtil::GetNewFileName(dest_path);
+        FILE* out = FileUtil::WXfopen(created->c_str(), "wbx");
+        if (out != nullptr || errno != EEXIST) return out;
+    }
+    return nullptr;
+}
+
+bool CopyStream(FILE* in, FILE* out) {
+    char buffer[256];
+    for (;;) {
+        const size_t got = std::fread(buffer, 1, 255, in);
+        if (got > 0 && std::fwrite(buffer, 1, got, out) != got) return false;
+        if (got < 255) return !std::ferror(in);
+    }
+}
+
+}  // namespace
+
+int ExportFile(const char* source_path, const char* dest_path) {
+    FILE* in = FileUtil::WXfopen(source_path, "rb");
+    if (in == nullptr) return -1;
+    std::string created;
+    FILE* out = CreateFreeFile(dest_path, &created);
+    if (out == nullptr) {
+        std::fclose(in);
+        return -1;
+    }
+    bool complete = CopyStream(in, out);
+    std::fclose(in);
+    if (std::fclose(out) != 0) complete = false;
+    if (complete) return 0;
+    std::remove(created.c_str());
+    return -1;
+}
+
+std::string SafeFileName(const std::string& name) {
+    const size_t separator = name.find_last_of("/\\");
+    const std::string last = separator == std::string::npos ? name : name.substr(separator + 1);
+    if (last.empty() || last == "." || last == "..") return "unnamed";
+    return last;
+}

@@ -1,0 +1,40 @@
+#include <string>
+#include <vector>
+
+#include "domain/domain_export.h"
+#include "domain/domain_export_file.h"
+#include "domain/export_report.h"
+
+namespace {
+
+// Copies each selected record's file from the backup into the output folder under the record's
+// own name, reduced to a plain file name. Returns the number of items not copied.
+template <typename Record>
+int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record::*name) {
+    if (obj->rows.empty()) return 0;
+    if (obj->records == nullptr) return static_cast<int>(obj->rows.size());
+    const auto& list = *static_cast<const std::vector<Record*>*>(obj->records);
+    const std::string folder = Utf8Cell(obj->output_dir) + "/";
+    int failed = 0;
+    for (const int index : obj->rows) {
+        if (index < 0 || static_cast<size_t>(index) >= list.size()) {
+            ++failed;
+            continue;
+        }
+        const Record& record = *list.at(index);
+        const std::string from = Utf8Cell(record.*source);
+        const std::string to = folder + SafeFileName(Utf8Cell(record.*name));
+        if (ExportFile(from.c_str(), to.c_str()) != 0) ++failed;
+    }
+    return failed;
+}
+
+}  // namespace
+
+int DomainExport::ExportVoiceMemos(ExportObj* obj) {
+    return ExportCopies<VoiceMemos>(obj, &VoiceMemos::path, &VoiceMemos::name);
+}
+
+int DomainExport::ExportCameraRoll(ExportObj* obj) {
+    return ExportCopies<Photo>(obj, &Photo::path, &Photo::file_name);
+}

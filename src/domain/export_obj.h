@@ -1,0 +1,23 @@
+#ifndef QUILLMARK_DOMAIN_EXPORT_OBJ_H
+#define QUILLMARK_DOMAIN_EXPORT_OBJ_H
+
+#include <wx/string.h>
+
+#include <vector>
+
+#include "domain/kind_records.h"
+
+class wxEvtHandler;
+class wxGrid;
+
+// One Recover request. Filled on the window thread, then owned by the export, which deletes it.
+struct ExportObj {
+    wxEvtHandler* handler = nullptr;  // receives the finished event; null sends none
+    wxGrid* grid = nullptr;           // carried along, read by no exporter
+    void* records = nullptr;          // the kind's record vector; not owned, never changed
+    wxString output_dir;
+    TreeCtrlIcon_Kind kind = TreeCtrlIcon_CallHistory;
+    std::vector<int> rows;  // indexes into records, in export order
+};
+
+#endif

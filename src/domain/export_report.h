@@ -1,0 +1,49 @@
+#ifndef QUILLMARK_DOMAIN_EXPORT_REPORT_H
+#define QUILLMARK_DOMAIN_EXPORT_REPORT_H
+
+#include <wx/string.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "domain/dh_array.h"
+#include "domain/export_obj.h"
+
+// The frame the report kinds share.
+
+struct ReportName {
+    const char* file;   // translated through the catalog; begins with "/"
+    const char* title;  // written as it is
+};
+
+// A record text as UTF-8; empty when it cannot be converted.
+std::string Utf8Cell(const wxString& text);
+
+std::vector<std::string> TranslatedLabels(std::initializer_list<const char*> labels);
+
+// output_dir + translated file name, written from the installed template.html.
+bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& name);
+
+// Empty selection: no report. Otherwise a header row, addItem(table, record, k) for every
+// selected record with its running number k from 1, then the report. Returns how many selected
+// items the report lacks: indexes outside the list, or all of them when it was not written.
+template <typename Record, typename AddItem>
+int ExportReport(const ExportObj* obj, std::initializer_list<const char*> labels,
+                 const ReportName& name, AddItem addItem) {
+    if (obj->rows.empty()) return 0;
+    const int selected = static_cast<int>(obj->rows.size());
+    if (obj->records == nullptr) return selected;
+    const auto& list = *static_cast<const std::vector<Record*>*>(obj->records);
+    DhArray table;
+    table.AddRow(true, TranslatedLabels(labels));
+    int k = 0;
+    for (const int index : obj->rows) {
+        if (index < 0 || static_cast<size_t>(index) >= list.size()) continue;
+        addItem(table, *list.at(index), ++k);
+    }
+    if (!WriteReportFile(*obj, table, name)) return selected;
+    return selected - k;
+}
+
+#endif

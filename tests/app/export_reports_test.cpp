@@ -1,0 +1,270 @@
+// Report kinds end to end without a window: selection in, report file with its title, header and
+// rows out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "domain/kind_records.h"
+#include "export_support.h"
+#include "temp_dir.h"
+
+using namespace exporttest;
+using testsupport::TempDir;
+
+namespace {
+
+wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+struct ReportCase {
+    const char* name;
+    TreeCtrlIcon_Kind kind;
+    void* records;
+    std::vector<int> rows;
+    const char* file;
+    const char* title;
+    std::vector<std::vector<std::string>> expected;  // header first
+};
+
+class ReportExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"Ann", "Bob", "Cy"}) {
+            CallHistory& call = calls.Add();
+            call.name = name;
+            call.address = wxString("+1 555 0") + name;
+            call.date = "2014-03-0" + wxString(name).Left(1);
+            call.type = "Incoming";
+            call.duration = "00:01:02";
+        }
+        for (int i = 0; i < 5; ++i) {
+            Contact& contact = contacts.Add();
+            contact.name = wxString::Format("Person %d", i);
+        }
+        Contact& second = *contacts.list[1];
+        second.organization = "Org";
+        second.department = "Dept";
+        second.note = "Note";
+        second.birthday = "1980-01-02";
+        second.jobTitle = "Boss";
+        second.nickName = "B";
+        second.creationDate = "2013-05-06 07:08:09";
+        second.properties.push_back(new ContactProperty("Phone", "111"));
+        second.properties.push_back(new ContactProperty("Phone", "222"));
+        second.properties.push_back(new ContactProperty("Email", "p@example.com"));
+
+        Sms& talk = conversations.Add();
+        talk.another = U("Zoë");
+        talk.phone = "+44 20 7946 0000";
+        const struct {
+            const char* text;
+            uint64_t type;
+        } messages[] = {{"Hi", 1}, {"Line one\nline two", 2}, {"Back", 0}};
+        for (const auto& m : messages) {
+            auto* message = new Message;
+            message->text = U(m.text);
+            message->date = "2015-01-01 10:00:00";
+            message->type = m.type;
+            talk.messages.push_back(message);
+        }
+        conversations.Add().phone = "12345";
+
+        Note& undated = notes.Add();
+        undated.modify_date = "2016-02-02 02:02:02";
+        undated.title = "Shopping";
+        undated.body = "milk\neggs\n";
+        notes.Add().title = "No dates";
+
+        safari.Add().url = "https://example.com/";
+        SafariHistory& bookmark = safari.Add();
+        bookmark.title = "Home";
+        bookmark.type = "Bookmark";
+        bookmark.url = "https://example.org/";
+
+        Calendar& event = events.Add();
+        event.title = "Dentist";
+        event.location = "Main St";
+        event.description = "Check-up";
+        event.url = "https://dentist.example/";
+        event.start_date = "2017-03-03 09:00:00";
+        event.end_date = "2017-03-03 10:00:00";
+        event.area = "Europe/London";
+        event.all_day = "0";
+        event.status = "ignored";
+        Calendar& reminder = events.Add();
+        reminder.title = "Call mum";
+        reminder.description = "Sunday";
+        reminder.start_date = "2017-04-04 18:00:00";
+        reminder.area = "Europe/Paris";
+        reminder.status = "Completed";
+        reminder.end_date = "not exported";
+    }
+
+    Records<CallHistory> calls;
+    Records<Contact> contacts;
+    Records<Sms> conversations;
+    Records<Note> notes;
+    Records<SafariHistory> safari;
+    Records<Calendar> events;
+};
+
+TEST_F(ReportExportTest, EveryKindWritesItsTable) {
+    const ReportCase cases[] = {
+        {"call history, third then first",
+         TreeCtrlIcon_CallHistory,
+         &calls.list,
+         {2, 0},
+         "Call History.html",
+         "Call History",
+         {Cells({"ID", "Name", "Phone Number", "Date Time", "Type", "Duration"}),
+          Cells({"1", "Cy", "+1 555 0Cy", "2014-03-0C", "Incoming", "00:01:02"}),
+          Cells({"2", "Ann", "+1 555 0Ann", "2014-03-0A", "Incoming", "00:01:02"})}},
+        {"contacts, second and fifth",
+         TreeCtrlIcon_Contacts,
+         &contacts.list,
+         {1, 4},
+         "Contacts.html",
+         "Contacts",
+         {Cells({"ID", "Name", "Organization", "Department", "Note", "Birthday", "Job Title",
+                 "Nick Name", "Create Date", "Type", "Value"}),
+          Cells({"1", "Person 1", "Org", "Dept", "Note", "1980-01-02", "Boss", "B",
+                 "2013-05-06 07:08:09", "-", "-"}),
+          Cells({"", "", "", "", "", "", "", "", "", "Phone", "111"}),
+          Cells({"", "", "", "", "", "", "", "", "", "Phone", "222"}),
+          Cells({"", "", "", "", "", "", "", "", "", "Email", "p@example.com"}),
+          Cells({"2", "Person 4", "", "", "", "", "", "", "", "-", "-"})}},
+        {"messages, a conversation and an empty one",
+         TreeCtrlIcon_Messages,
+         &conversations.list,
+         {0, 1},
+         "Messages.html",
+         "Messages",
+         {Cells({"ID", "Name", "Phone Number", "Message", "Date Time", "Type", "Text"}),
+          Cells({"1", "Zoë", "+44 20 7946 0000", "->", "-", "-", "-"}),
+          Cells({"", "", "", "->", "2015-01-01 10:00:00", "Sent", "Hi"}),
+          Cells({"", "", "", "->", "2015-01-01 10:00:00", "Sent", "Line one\nline two"}),
+          Cells({"", "", "", "->", "2015-01-01 10:00:00", "Received", "Back"}),
+          Cells({"2", "", "12345", "->", "-", "-", "-"})}},
+        {"notes, modification date stands in",
+         TreeCtrlIcon_Notes,
+         &notes.list,
+         {0, 1},
+         "Notes.html",
+         "Notes",
+         {Cells({"ID", "Date Time", "Title", "Contents"}),
+          Cells({"1", "2016-02-02 02:02:02", "Shopping", "milk\neggs\n"}),
+          Cells({"2", "", "No dates", ""})}},
+        {"safari, untitled entry kept",
+         TreeCtrlIcon_Safari,
+         &safari.list,
+         {0, 1},
+         "Safari.html",
+         "Safari",
+         {Cells({"ID", "Title", "Type", "Url"}), Cells({"1", "", "", "https://example.com/"}),
+          Cells({"2", "Home", "Bookmark", "https://example.org/"})}},
+        {"calendar, dates before the url",
+         TreeCtrlIcon_Calendar,
+         &events.list,
+         {0},
+         "Calendar.html",
+         "Calendar",
+         {Cells({"ID", "Title", "Location", "Description", "Start Date Time", "End Date Time",
+                 "Url", "Area", "All Day"}),
+          Cells({"1", "Dentist", "Main St", "Check-up", "2017-03-03 09:00:00",
+                 "2017-03-03 10:00:00", "https://dentist.example/", "Europe/London", "0"})}},
+        {"reminders, no location",
+         TreeCtrlIcon_Reminders,
+         &events.list,
+         {1},
+         "Reminders.html",
+         "Reminders",
+         {Cells({"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"}),
+          Cells({"1", "Call mum", "", "Sunday", "Completed", "2017-04-04 18:00:00",
+                 "Europe/Paris"})}},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        const std::string folder = out.Path().substr(0, out.Path().size() - 1);
+        const Finished finished = RunExport(c.kind, c.records, c.rows, folder);
+        EXPECT_EQ(1, finished.events);
+        EXPECT_EQ(14, finished.id);
+        EXPECT_EQ(0, finished.failed);
+        ASSERT_EQ(std::vector<std::string>{c.file}, ListFolder(folder));
+        const Report report = ReadReport(out.Path() + c.file);
+        EXPECT_EQ(c.title, report.title);
+        ASSERT_EQ(c.expected.size(), report.rows.size());
+        for (size_t r = 0; r < report.rows.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(r == 0, report.rows[r].header);
+            EXPECT_EQ(c.expected[r], report.rows[r].cells);
+        }
+    }
+}
+
+// Each row is written whole on its own: "<tr>" starts a line, "</tr>" ends one, and a note's
+// line breaks stay inside its cell.
+TEST_F(ReportExportTest, RowsAreCompleteAndLineBreaksStay) {
+    TempDir out;
+    RunExport(TreeCtrlIcon_Notes, &notes.list, {0}, out.Path() + ".");
+    const std::string text = ReadReport(out.Path() + "./Notes.html").text;
+    EXPECT_NE(std::string::npos,
+              text.find("\n<tr><td>1</td><td>2016-02-02 02:02:02</td><td>Shopping</td>"
+                        "<td>milk\neggs\n</td></tr>\n"));
+    EXPECT_EQ('\n', text.back());
+}
+
+TEST_F(ReportExportTest, EmptySelectionWritesNothingButStillFinishes) {
+    TempDir out;
+    const Finished finished = RunExport(TreeCtrlIcon_Messages, &conversations.list, {}, out.Path());
+    EXPECT_EQ(1, finished.events);
+    EXPECT_EQ(0, finished.failed);
+    EXPECT_TRUE(ListFolder(out.Path()).empty());
+}
+
+TEST_F(ReportExportTest, UnknownKindWritesNothingButStillFinishes) {
+    TempDir out;
+    const Finished finished =
+        RunExport(static_cast<TreeCtrlIcon_Kind>(11), &calls.list, {0}, out.Path());
+    EXPECT_EQ(1, finished.events);
+    EXPECT_EQ(14, finished.id);
+    EXPECT_EQ(0, finished.failed);
+    EXPECT_TRUE(ListFolder(out.Path()).empty());
+}
+
+// Reports keep their fixed name: a second export of the kind replaces the first.
+TEST_F(ReportExportTest, SecondExportReplacesTheReport) {
+    TempDir out;
+    const std::string folder = out.Path() + "x";
+    testsupport::MakeDirs(folder);
+    RunExport(TreeCtrlIcon_CallHistory, &calls.list, {0, 1, 2}, folder);
+    RunExport(TreeCtrlIcon_CallHistory, &calls.list, {1}, folder);
+    EXPECT_EQ(std::vector<std::string>{"Call History.html"}, ListFolder(folder));
+    const Report report = ReadReport(folder + "/Call History.html");
+    ASSERT_EQ(2u, report.rows.size());
+    EXPECT_EQ("Bob", report.rows[1].cells[1]);
+}
+
+// A selection that does not fit the list is told, not numbered.
+TEST_F(ReportExportTest, IndexOutsideTheListCountsAsNotWritten) {
+    TempDir out;
+    const Finished finished = RunExport(TreeCtrlIcon_Safari, &safari.list, {5, 1, -1}, out.Path());
+    EXPECT_EQ(2, finished.failed);
+    const Report report = ReadReport(out.Path() + "Safari.html");
+    ASSERT_EQ(2u, report.rows.size());
+    EXPECT_EQ(Cells({"1", "Home", "Bookmark", "https://example.org/"}), report.rows[1].cells);
+}
+
+// CI runs as root, so an unwritable folder is made by putting it below a regular file.
+TEST_F(ReportExportTest, UnwritableFolderCountsEverySelectedItem) {
+    TempDir out;
+    testsupport::WriteFile(out.Path() + "file", "x");
+    const Finished finished =
+        RunExport(TreeCtrlIcon_Messages, &conversations.list, {1, 0}, out.Path() + "file/out");
+    EXPECT_EQ(1, finished.events);
+    EXPECT_EQ(2, finished.failed);
+    EXPECT_EQ(out.Path() + "file/out", finished.folder);
+    EXPECT_EQ(std::vector<std::string>{"file"}, ListFolder(out.Path()));
+}
+
+}  // namespace

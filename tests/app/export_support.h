@@ -1,0 +1,74 @@
+#ifndef QUILLMARK_TESTS_APP_EXPORT_SUPPORT_H
+#define QUILLMARK_TESTS_APP_EXPORT_SUPPORT_H
+
+#include <wx/event.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "domain/export_obj.h"
+
+namespace exporttest {
+
+struct ReportRow {
+    bool header = false;
+    std::vector<std::string> cells;  // character references resolved, as a reader sees them
+};
+
+// A report as a browser's reader would take it apart.
+struct Report {
+    std::string text;   // the file as written
+    std::string title;  // the line after the one holding "<title"
+    std::vector<ReportRow> rows;
+};
+
+Report ReadReport(const std::string& path);
+std::vector<std::string> Cells(std::initializer_list<const char*> texts);
+
+// What the export-finished event told.
+struct Finished {
+    int events = 0;
+    int id = -1;
+    int failed = -1;
+    std::string folder;
+};
+
+// Runs DomainExport::ExportData as the export thread would, on a request for records, and
+// delivers its finished event. outputDir is passed without a trailing "/", as the folder dialog
+// gives it.
+Finished RunExport(TreeCtrlIcon_Kind kind, void* records, std::vector<int> rows,
+                   const std::string& outputDir);
+
+// Entries directly in a folder, sorted.
+std::vector<std::string> ListFolder(const std::string& folder);
+
+// Files written while the object lives stop growing at bytes: writes past it fail with EFBIG
+// (the signal that would end the process is ignored meanwhile). A real write failure part-way.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(unsigned long bytes);
+    ~ScopedFileSizeLimit();
+
+private:
+    unsigned long previousCur_;
+    void (*previousHandler_)(int);
+};
+
+// Owns records made for one test.
+template <typename Record>
+class Records {
+public:
+    ~Records() {
+        for (Record* record : list) delete record;
+    }
+    Record& Add() {
+        list.push_back(new Record);
+        return *list.back();
+    }
+    std::vector<Record*> list;
+};
+
+}  // namespace exporttest
+
+#endif
