@@ -29,8 +29,11 @@ void TearDownJob(void* argument) {
     job->done.Post();
 }
 
+// The worker is still inside Post() when the waiting test goes on, so a job must outlive it.
+Job& NewJob() { return *new Job; }
+
 TEST(TaskThreadTest, SetupInConstructorThenRunThenTeardownOnce) {
-    Job job;
+    Job& job = NewJob();
     auto* thread = new TaskThread(&job, RunJob, SetUpJob, TearDownJob);
     EXPECT_EQ("setup;", job.trace);
     EXPECT_EQ(wxThread::GetCurrentId(), job.setupThread);
@@ -40,7 +43,7 @@ TEST(TaskThreadTest, SetupInConstructorThenRunThenTeardownOnce) {
 }
 
 TEST(TaskThreadTest, NullRunStillEnds) {
-    Job job;
+    Job& job = NewJob();
     (new TaskThread(&job, nullptr, nullptr, TearDownJob))->Execute();
     ASSERT_EQ(wxSEMA_NO_ERROR, job.done.WaitTimeout(10000));
     EXPECT_EQ("teardown;", job.trace);
