@@ -15,11 +15,12 @@
 #include "domain/domain_option.h"
 #include "window/base/about_dialog.h"
 #include "window/base/dh_toolbar.h"
+#include "window/content/dh_recovery_kind_window.h"
 #include "window/content/dh_recovery_list_window.h"
 
 namespace {
 
-enum { kToolbarId = 2003, kListWindowId = 0 };
+enum { kToolbarId = 2003, kListWindowId = 0, kKindWindowId = 1 };
 
 struct LanguageItem {
     int code;
@@ -53,11 +54,20 @@ wxBitmap* CutFromPicture(wxBitmap& picture, const wxRect& rect) {
 }  // namespace
 
 MainFrameIDeviceBackup::MainFrameIDeviceBackup()
-    : m_toolbar(nullptr), m_listWindow(nullptr), m_locale(nullptr), m_language(kLanguageEnglish) {
+    : m_toolbar(nullptr),
+      m_listWindow(nullptr),
+      m_kindWindow(nullptr),
+      m_locale(nullptr),
+      m_language(kLanguageEnglish) {
     DomainArk::InitArkService();
 }
 
 MainFrameIDeviceBackup::~MainFrameIDeviceBackup() {
+    // The kind page waits for its loading jobs, which call libArk: it goes before the service.
+    DestroyChildren();
+    m_toolbar = nullptr;
+    m_listWindow = nullptr;
+    m_kindWindow = nullptr;
     DomainArk::FreeArkService();
     delete m_locale;
 }
@@ -84,6 +94,16 @@ bool MainFrameIDeviceBackup::Create(int id, const wxString&) {
     m_listWindow = new DhRecoveryListWindow;
     m_listWindow->Create(CutFromPicture(picture, listRect), panel, kListWindowId,
                          listRect.GetPosition(), listRect.GetSize(), wxBORDER_SUNKEN);
+
+    wxBitmap kindPicture = ImageUtil::GetBitmapResource("image/base/bg2.png", wxBITMAP_TYPE_PNG);
+    const wxRect kindRect = *DomainFace::GetRect("/face/kindwindow");
+    m_kindWindow = new DhRecoveryKindWindow;
+    m_kindWindow->Create(CutFromPicture(kindPicture, kindRect), panel, kKindWindowId,
+                         kindRect.GetPosition(), kindRect.GetSize(), wxBORDER_SUNKEN);
+    m_kindWindow->Hide();
+
+    m_listWindow->AddObserver(m_kindWindow);
+    m_kindWindow->AddObserver(m_listWindow);
 
     Centre(wxBOTH);
     Fit();
@@ -128,6 +148,7 @@ void MainFrameIDeviceBackup::OnLanguage(wxCommandEvent& event) {
     SelectLanguage(code);
     if (m_toolbar != nullptr) m_toolbar->ChangeLanguage();
     if (m_listWindow != nullptr) m_listWindow->ChangeLanguage();
+    if (m_kindWindow != nullptr) m_kindWindow->ChangeLanguage();
     SetupMenu();
 }
 

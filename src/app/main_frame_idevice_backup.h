@@ -5,6 +5,7 @@
 
 #include "app/main_frame.h"
 
+class DhRecoveryKindWindow;
 class DhRecoveryListWindow;
 class DhToolbar;
 
@@ -16,8 +17,8 @@ enum MenuCommandId {
     kMenuAbout = wxID_ABOUT,  // 5014
 };
 
-// The main window: tool strip and the backup list page over one background picture, and the one
-// menu. Binds libArk for as long as it exists.
+// The main window: tool strip, the backup list page and the kind page over one background picture,
+// and the one menu. Binds libArk for as long as it exists.
 class MainFrameIDeviceBackup : public MainFrame {
 public:
     MainFrameIDeviceBackup();
@@ -33,12 +34,14 @@ public:
     int GetLanguage() const { return m_language; }
     DhToolbar* GetToolbar() const { return m_toolbar; }
     DhRecoveryListWindow* GetListWindow() const { return m_listWindow; }
+    DhRecoveryKindWindow* GetKindWindow() const { return m_kindWindow; }
 
 private:
     void ShowAboutBox();
 
     DhToolbar* m_toolbar;
     DhRecoveryListWindow* m_listWindow;
+    DhRecoveryKindWindow* m_kindWindow;
     wxLocale* m_locale;
     int m_language;
 

@@ -146,4 +146,7 @@ using CalendarList = std::vector<Calendar*>;
 using VoiceMemosList = std::vector<VoiceMemos*>;
 using PhotoList = std::vector<Photo*>;
 
+// Number of records in a kind's vector; 0 for null.
+size_t KindListSize(int kind, const void* list);
+
 #endif

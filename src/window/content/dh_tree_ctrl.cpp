@@ -1,0 +1,55 @@
+#include "window/content/dh_tree_ctrl.h"
+
+#include <wx/imaglist.h>
+#include <wx/utils.h>
+
+#include "common/image_util.h"
+
+namespace {
+
+// In kind order, so that an item's image index is its kind.
+const char* const kKindIcons[] = {
+    "image/content/call-history.png", "image/content/contacts.png",
+    "image/content/messages.png",     "image/content/message_attachment.png",
+    "image/content/notes.png",        "image/content/safari.png",
+    "image/content/calendar.png",     "image/content/reminders.png",
+    "image/content/voice-memos.png",  "image/content/camera-roll.png",
+    "image/content/photos.png",
+};
+
+enum { kDefaultIconSize = 16 };
+
+}  // namespace
+
+DhTreeCtrl::DhTreeCtrl(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style)
+    : wxGenericTreeCtrl(parent, id, pos, size, style, wxDefaultValidator, wxTreeCtrlNameStr),
+      m_imageSize(kDefaultIconSize) {
+    m_lastItem = wxTreeItemId();
+    CreateImageList(kDefaultIconSize);
+}
+
+void DhTreeCtrl::CreateImageList(int size) {
+    if (size == -1) {
+        SetImageList(nullptr);
+        return;
+    }
+    if (size == 0) {
+        size = m_imageSize;
+    } else {
+        m_imageSize = size;
+    }
+    wxBusyCursor busy;
+    auto* images = new wxImageList(size, size, false, 1);
+    for (const char* name : kKindIcons) {
+        const wxBitmap icon = ImageUtil::GetBitmapResource(name, wxBITMAP_TYPE_PNG);
+        if (icon.GetWidth() == size) {
+            images->Add(icon);
+        } else {
+            wxImage image = icon.ConvertToImage();
+            images->Add(wxBitmap(image.Rescale(size, size, wxIMAGE_QUALITY_NORMAL)));
+        }
+    }
+    AssignImageList(images);
+}
+
+wxBEGIN_EVENT_TABLE(DhTreeCtrl, wxGenericTreeCtrl) wxEND_EVENT_TABLE()
