@@ -1,0 +1,181 @@
+// Thumbnails of camera-sized JPEG pictures made the way a photo grid makes them: the loader on
+// its worker thread, the batch events delivered by the event loop. Prints the total time, the
+// time to the first batch, the longest wait between batches and the peak memory while loading,
+// and, for comparison, what decoding at full size costs.
+//   thumbnail_bench [PICTURE_FOLDER [COUNT]]
+// The pictures (3000 x 4000 JPEG) are written into the folder once and reused afterwards.
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/stopwatch.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "domain/domain_ark.h"
+#include "domain/kind_records.h"
+#include "thread/dh_thread_event.h"
+#include "thread/task_thread.h"
+
+namespace {
+
+const int kWidth = 3000;
+const int kHeight = 4000;
+
+// Smooth shading with a pattern that differs per picture, so that files have camera-like sizes
+// and no two decode alike.
+wxImage Scene(int index) {
+    wxImage image(kWidth, kHeight);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int ripple = ((x * (index % 7 + 1)) ^ (y * (index % 5 + 2))) & 7;
+            *rgb++ = static_cast<unsigned char>((x / 12 + index * 13 + ripple) & 255);
+            *rgb++ = static_cast<unsigned char>((y / 16 + ripple * 4) & 255);
+            *rgb++ = static_cast<unsigned char>(((x + y) / 28 + index * 7) & 255);
+        }
+    }
+    return image;
+}
+
+std::vector<wxString> EnsurePictures(const wxString& folder, int count) {
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::vector<wxString> paths;
+    wxStopWatch watch;
+    int written = 0;
+    for (int i = 0; i < count; ++i) {
+        const wxString path = wxString::Format("%s/IMG_%04d.JPG", folder, i);
+        paths.push_back(path);
+        if (wxFileName::FileExists(path)) continue;
+        wxImage image = Scene(i);
+        image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
+        if (!image.SaveFile(path + ".part", wxBITMAP_TYPE_JPEG) ||
+            !wxRenameFile(path + ".part", path)) {
+            std::fprintf(stderr, "cannot write %s\n", path.utf8_str().data());
+            std::exit(1);
+        }
+        if (++written % 100 == 0) std::printf("  written %d pictures\n", written);
+    }
+    if (written > 0)
+        std::printf("setup: wrote %d pictures in %.1f s\n", written, watch.Time() / 1e3);
+    return paths;
+}
+
+long StatusKilobytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+// From here on VmHWM reports the peak since this call (Linux 4.0 and later).
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+class BatchCounter : public wxEvtHandler {
+public:
+    BatchCounter() { Bind(wxEVT_THREAD, &BatchCounter::OnThread, this); }
+    wxStopWatch watch;
+    int batches = 0;
+    bool done = false;
+    long firstBatch = -1;
+    long longestGap = 0;
+
+private:
+    void OnThread(wxThreadEvent& event) {
+        const long now = watch.Time();
+        if (event.GetId() == kThreadEventThumbnailBatch) {
+            delete static_cast<LoadRequest*>(static_cast<DhThreadEvent&>(event).m_data);
+            if (firstBatch < 0) firstBatch = now;
+            longestGap = std::max(longestGap, now - last_);
+            ++batches;
+        } else if (event.GetId() == kThreadEventThumbnailsDone) {
+            done = true;
+        }
+        last_ = now;
+    }
+    long last_ = 0;
+};
+
+int Run(const wxString& folder, int count) {
+    wxInitAllImageHandlers();
+    const std::vector<wxString> paths = EnsurePictures(folder, count);
+    PhotoList photos;
+    long fileBytes = 0;
+    for (const wxString& path : paths) {
+        auto* photo = new Photo;
+        photo->path = path;
+        photo->file_name = wxFileName(path).GetFullName();
+        photos.push_back(photo);
+        fileBytes += static_cast<long>(wxFileName::GetSize(path).GetValue());
+    }
+    std::printf("%d JPEG pictures of %dx%d, %.1f MB on disk (%.2f MB each)\n", count, kWidth,
+                kHeight, fileBytes / 1e6, fileBytes / 1e6 / count);
+
+    const long rssBefore = StatusKilobytes("VmRSS");
+    ResetPeak();
+    BatchCounter counter;
+    auto* request = new LoadRequest;
+    request->handler = &counter;
+    request->records = &photos;
+    counter.watch.Start();
+    (new TaskThread(request, DomainArk::LoadImageShow, nullptr, nullptr))->Execute();
+    while (!counter.done) {
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(2);
+    }
+    const long total = counter.watch.Time();
+    const long peak = StatusKilobytes("VmHWM");
+    const long rssAfter = StatusKilobytes("VmRSS");
+
+    long thumbnailPixels = 0;
+    for (const Photo* photo : photos) {
+        thumbnailPixels +=
+            static_cast<long>(photo->thumbnail->GetWidth()) * photo->thumbnail->GetHeight();
+    }
+    std::printf("thumbnails: total %.2f s, %.1f ms per picture, %d batch events\n", total / 1e3,
+                static_cast<double>(total) / count, counter.batches);
+    std::printf("  first batch of 20 after %ld ms, longest wait between batches %ld ms\n",
+                counter.firstBatch, counter.longestGap);
+    std::printf("  memory: resident before %.1f MB, peak while loading %.1f MB, after %.1f MB\n",
+                rssBefore / 1024.0, peak / 1024.0, rssAfter / 1024.0);
+    std::printf("  kept: %.1f MB more resident after loading; thumbnail pixels %.2f MB as RGB\n",
+                (rssAfter - rssBefore) / 1024.0, thumbnailPixels * 3 / 1e6);
+    std::printf("  one full picture decoded would be %.1f MB as RGB\n", kWidth * kHeight * 3 / 1e6);
+
+    // Decoding at full size and scaling afterwards, on a few pictures, for comparison.
+    const int sample = std::min(count, 20);
+    wxStopWatch full;
+    for (int i = 0; i < sample; ++i) {
+        wxImage image(paths[i], wxBITMAP_TYPE_ANY);
+        image.Rescale(75, 100, wxIMAGE_QUALITY_NORMAL);
+    }
+    std::printf("comparison: full-size decode and scale %.1f ms per picture (%d pictures)\n",
+                static_cast<double>(full.Time()) / sample, sample);
+    for (Photo* photo : photos) delete photo;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const wxString folder =
+        argc > 1 ? wxString(argv[1]) : wxString("/tmp/quillmark-thumbnail-bench");
+    const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display: run under xvfb-run -a\n");
+        return 1;
+    }
+    const int result = Run(folder, count);
+    wxEntryCleanup();
+    return result;
+}
