@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backup_builder.h"
+#include "contacts_fixture.h"
+#include "domain/domain_ark.h"
+#include "domain/kind_records.h"
+#include "fixture_backups.h"
+#include "gui_support.h"
+#include "temp_dir.h"
+#include "thread/dh_thread_event.h"
+
+using namespace guitest;
+using testsupport::TempDir;
+
+namespace {
+
+// Collects the loader's events in arrival order.
+class KindEvents : public wxEvtHandler {
+public:
+    KindEvents() { Bind(wxEVT_THREAD, &KindEvents::OnThread, this); }
+    void OnThread(wxThreadEvent& event) {
+        ids.push_back(event.GetId());
+        payloads.push_back(static_cast<DhThreadEvent&>(event).m_data);
+    }
+    std::vector<int> ids;
+    std::vector<void*> payloads;
+};
+
+class KindLoaderTest : public ::testing::Test {
+protected:
+    KindLoaderTest() : rootEnv_("QUILLMARK_BACKUP_ROOT", root_.Path().c_str()) {
+        DomainArk::InitArkService();
+    }
+    ~KindLoaderTest() override {
+        DomainArk::FreeArkService();
+        DomainArk::service = nullptr;
+    }
+    // Runs the loader on this thread over the only backup of the root.
+    void Load() {
+        std::vector<Device*> devices = DomainArk::GetBackupDevices();
+        ASSERT_EQ(devices.size(), 1u);
+        auto* request = new LoadRequest;
+        request->device = devices[0];
+        request->handler = &events_;
+        DomainArk::LoadKindData(request);
+        for (int i = 0; i < kDeviceKindCount; ++i) events_.ProcessPendingEvents();
+    }
+
+    TempDir root_;
+    testsupport::ScopedEnv rootEnv_;
+    KindEvents events_;
+};
+
+TEST_F(KindLoaderTest, EmptyBackupGivesElevenEmptyListsInLoadingOrder) {
+    WriteFixtureBackup(root_.Path(), {"empty", "Phone", "", "", "", "", true, false});
+    Load();
+    EXPECT_EQ(events_.ids, (std::vector<int>{1, 0, 4, 5, 6, 7, 2, 3, 8, 9, 10}));
+    ASSERT_EQ(events_.payloads.size(), 11u);
+    for (size_t i = 0; i < events_.ids.size(); ++i) {
+        ASSERT_NE(events_.payloads[i], nullptr);
+        EXPECT_EQ(KindListSize(events_.ids[i], events_.payloads[i]), 0u);
+    }
+}
+
+TEST_F(KindLoaderTest, ContactPropertiesKeepRepeatedLabelsInOrder) {
+    testsupport::AddressBookRows book;
+    testsupport::AbPersonRow person;
+    person.rowid = 1;
+    person.first = "Ann";
+    person.organization = "Acme";
+    book.persons.push_back(person);
+    const std::string mobile = testsupport::StandardLabel("Mobile");
+    book.multiValues.push_back({1, 1, testsupport::kAbPhone, mobile, "555-0101"});
+    book.multiValues.push_back(
+        {2, 1, testsupport::kAbEmail, testsupport::StandardLabel("Work"), "ann@example.com"});
+    book.multiValues.push_back({3, 1, testsupport::kAbPhone, mobile, "555-0102"});
+    const std::string file = root_.Path() + "book.sqlitedb";
+    testsupport::WriteAddressBook(file, book);
+    testsupport::BackupBuilder backup(root_.Path(), "contacts", testsupport::ManifestFormat::kDb);
+    testsupport::PlistDict info;
+    info.String("Device Name", "Phone");
+    backup.WriteInfoPlist(info);
+    testsupport::PlistDict manifest;
+    manifest.Bool("IsEncrypted", false);
+    backup.WriteManifestPlist(manifest);
+    backup.AddFileFrom("HomeDomain", "Library/AddressBook/AddressBook.sqlitedb", file);
+    backup.Finish();
+
+    Load();
+    ASSERT_FALSE(events_.ids.empty());
+    ASSERT_EQ(events_.ids[0], TreeCtrlIcon_Contacts);
+    const auto* contacts = static_cast<ContactList*>(events_.payloads[0]);
+    ASSERT_EQ(contacts->size(), 1u);
+    const Contact& ann = *contacts->front();
+    EXPECT_EQ(ann.organization, "Acme");
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const ContactProperty* p : ann.properties) {
+        pairs.emplace_back(p->first.utf8_string(), p->second.utf8_string());
+    }
+    // libArk keeps phone digits only; its dictionary holds "Mobile" once, with an array of both.
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[0], std::make_pair(std::string("Mobile"), std::string("5550101")));
+    EXPECT_EQ(pairs[1], std::make_pair(std::string("Mobile"), std::string("5550102")));
+    EXPECT_EQ(pairs[2], std::make_pair(std::string("Work"), std::string("ann@example.com")));
+}
+
+}  // namespace
