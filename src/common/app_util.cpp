@@ -10,8 +10,10 @@ wxString AppUtil::DirectoryOfExecutable(const wxString& executablePath) {
 }
 
 wxString AppUtil::getInstallDirectory() {
-    if (wxTheApp == nullptr || wxTheApp->argc < 1) return wxString();
-    return DirectoryOfExecutable(wxTheApp->argv[0]);
+    // The console base: a test without windows runs under the toolkit's console application.
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app == nullptr || app->argc < 1) return wxString();
+    return DirectoryOfExecutable(app->argv[0]);
 }
 
 wxString AppUtil::getAppRunDirectory() { return getInstallDirectory(); }

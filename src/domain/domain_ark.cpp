@@ -12,6 +12,13 @@ wxString FromLibrary(const char* text) {
     return text != nullptr ? wxString::FromUTF8(text) : wxString();
 }
 
+// Every Device, and through it libArk's list, lives until the process ends; windows that show
+// them come and go.
+std::vector<Device*>& KeptDevices() {
+    static auto* kept = new std::vector<Device*>;
+    return *kept;
+}
+
 }  // namespace
 
 std::vector<Device*> DomainArk::GetBackupDevices() {
@@ -22,6 +29,7 @@ std::vector<Device*> DomainArk::GetBackupDevices() {
         auto* device = new Device;
         device->backup = record;
         devices.push_back(device);
+        KeptDevices().push_back(device);
         device->productName = FromLibrary(record->productName);
         device->productType = FromLibrary(record->productType);
         device->productVersion = FromLibrary(record->productVersion);

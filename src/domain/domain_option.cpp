@@ -89,7 +89,8 @@ void DomainOption::DoCheckUpdate() {
 void DomainOption::DoGetVersionNoForUpdate(std::string* bytes) {
     auto* event = new wxCommandEvent(wxEVT_CHECK_FOR_UPDATE, 0);
     event->SetString(bytes != nullptr ? CreateXmlFromInputStream(bytes) : wxString());
-    wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    const auto* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
+    wxWindow* top = app != nullptr ? app->GetTopWindow() : nullptr;
     PostThreadResult(top != nullptr ? top->GetEventHandler() : nullptr, event);
 }
 

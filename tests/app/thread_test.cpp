@@ -2,6 +2,7 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,13 @@ void TearDownJob(void* argument) {
     job->done.Post();
 }
 
-// The worker is still inside Post() when the waiting test goes on, so a job must outlive it.
-Job& NewJob() { return *new Job; }
+// The worker is still inside Post() when the waiting test goes on, so a job must outlive it: the
+// jobs stay until the process ends.
+Job& NewJob() {
+    static std::vector<std::unique_ptr<Job>> jobs;
+    jobs.push_back(std::make_unique<Job>());
+    return *jobs.back();
+}
 
 TEST(TaskThreadTest, SetupInConstructorThenRunThenTeardownOnce) {
     Job& job = NewJob();
