@@ -35,12 +35,12 @@ protected:
           window_(user_, root_) {}
 
     // Runs one check from the menu against url and returns the dialogs it led to.
-    ModalRecorder& Check(const std::string& url, int answer = wxID_NO) {
-        recorder_.reset(new ModalRecorder(answer));
+    ModalRecorder& Check(const std::string& url, int milliseconds = 10000) {
+        recorder_.reset(new ModalRecorder(wxID_NO));
         kOption->m_updateUrl = wxString::FromUTF8(url);
         wxCommandEvent event(wxEVT_MENU, kMenuCheckForUpdate);
         window_.frame->GetEventHandler()->ProcessEvent(event);
-        EXPECT_TRUE(PumpUntil([&] { return !recorder_->shown.empty(); }));
+        EXPECT_TRUE(PumpUntil([&] { return !recorder_->shown.empty(); }, milliseconds));
         PumpEvents();
         return *recorder_;
     }
@@ -91,7 +91,8 @@ TEST_F(UpdateCheckTest, NoServerFailsHonestlyAndSaysWhyOnStandardOutput) {
 
 TEST_F(UpdateCheckTest, ShippedAddressFailsWhereNoServerAnswers) {
     ASSERT_TRUE(kOption->m_updateUrl.EndsWith("-update.xml"));
-    ModalRecorder& shown = Check(kOption->m_updateUrl.utf8_string());
+    // The name look-up may wait for the system's resolver to give up.
+    ModalRecorder& shown = Check(kOption->m_updateUrl.utf8_string(), 120000);
     ASSERT_EQ(1u, shown.shown.size());
     EXPECT_EQ(kFailed, shown.shown[0].message);
 }
