@@ -173,11 +173,14 @@ MessageShow* DhKindMessageWindow::LayOutMessage(const wxString& text, const wxSt
 // The measuring control gives the text's own line breaks; GTK does not report the lines it
 // wraps, so each of them is broken, after a blank where there is one, to fit its width.
 wxArrayString DhKindMessageWindow::SplitLines(const wxString& text, wxDC& measure) {
-    m_measureText->ChangeValue(text);
+    // A text without paragraph breaks is its own single line; asking the control costs more than
+    // the rest of the layout.
+    const bool oneParagraph = text.find_first_of(L"\r\n\u2029") == wxString::npos;
+    if (!oneParagraph) m_measureText->ChangeValue(text);
     wxArrayString lines;
-    const int count = m_measureText->GetNumberOfLines();
+    const int count = oneParagraph ? 1 : m_measureText->GetNumberOfLines();
     for (int l = 0; l < count; ++l) {
-        const wxString line = m_measureText->GetLineText(l);
+        const wxString line = oneParagraph ? text : m_measureText->GetLineText(l);
         wxArrayInt widths;  // widths[i]: width of the line's first i + 1 characters
         if (line.empty() || !measure.GetPartialTextExtents(line, widths) ||
             widths.Last() <= kMeasureWidth) {
