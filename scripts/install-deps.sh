@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config ca-certificates tzdata
     libplist-dev libsqlite3-dev zlib1g-dev libgcrypt20-dev libcurl4-openssl-dev libexpat1-dev
-    libwxgtk3.2-dev gettext librsvg2-bin
+    libwxgtk3.2-dev gettext librsvg2-bin xdg-utils fonts-wqy-microhei
     libgtest-dev libgmock-dev googletest xvfb xauth chromium
 )
 
