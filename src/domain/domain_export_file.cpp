@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "common/file_util.h"
 
 namespace {
+
+constexpr size_t kStreamBuffer = 1 << 17;
 
 // "x" creates exclusively: a name taken between the check and the open, or a link planted in
 // the folder, makes the open fail instead of being written through.
@@ -38,6 +41,12 @@ int ExportFile(const char* source_path, const char* dest_path) {
         std::fclose(in);
         return -1;
     }
+    // The copy steps 255 bytes at a time; large stream buffers keep each step from costing a
+    // system call. They outlive both streams.
+    std::vector<char> inBuffer(kStreamBuffer);
+    std::vector<char> outBuffer(kStreamBuffer);
+    std::setvbuf(in, inBuffer.data(), _IOFBF, inBuffer.size());
+    std::setvbuf(out, outBuffer.data(), _IOFBF, outBuffer.size());
     bool complete = CopyStream(in, out);
     std::fclose(in);
     if (std::fclose(out) != 0) complete = false;
