@@ -245,6 +245,11 @@ void DhRecoveryKindWindow::OnShowReport(wxCommandEvent& event) {
         default:
             break;
     }
+    // The queued chunks keep the loop busy enough that the toolkit would only repaint after the
+    // last one: draw rows that land on screen now.
+    if (grid != nullptr && from < grid->GetNumberRows() && grid->IsVisible(from, 0, true)) {
+        grid->Update();
+    }
     delete request;
 }
 
