@@ -19,6 +19,9 @@ public:
     // TaskThread job: makes the thumbnail of every Photo of the request's records, announcing them
     // in batches of 20 (id 12, "first:last") and then the end (id 13). Deletes the request.
     static void LoadImageShow(void* request);
+    // Reads the placeholder picture of the thumbnail loader. Call on the window thread before
+    // the first LoadImageShow: the theme archive is not read safely from two threads at once.
+    static void PrepareImageShow();
 
     static void** service;
 };

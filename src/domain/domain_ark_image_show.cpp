@@ -4,6 +4,7 @@
 #include <wx/wfstream.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "common/image_util.h"
@@ -57,12 +58,22 @@ wxSize ThumbnailSize(int width, int height) {
     return wxSize(std::max(size.x, 1), std::max(size.y, 1));
 }
 
+const wxImage& PlaceholderImage() {
+    static const wxImage placeholder = [] {
+        std::unique_ptr<wxBitmap> bitmap(
+            ImageUtil::GetBitmapResourceP("image/content/unload_picture.png", wxBITMAP_TYPE_PNG));
+        return bitmap != nullptr && bitmap->IsOk() ? bitmap->ConvertToImage() : wxImage();
+    }();
+    return placeholder;
+}
+
 wxBitmap* MakeThumbnail(const wxString& path) {
     // Off on this thread only, and restored when the picture is done.
     wxLogNull noLog;
     Picture picture = LoadPicture(path);
     if (!picture.image.IsOk() || picture.width <= 0 || picture.height <= 0) {
-        return ImageUtil::GetBitmapResourceP("image/content/unload_picture.png", wxBITMAP_TYPE_PNG);
+        const wxImage& placeholder = PlaceholderImage();
+        return placeholder.IsOk() ? new wxBitmap(placeholder, -1, 1.0) : new wxBitmap;
     }
     const wxSize size = ThumbnailSize(picture.width, picture.height);
     const wxImage scaled = picture.image.Scale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
@@ -86,6 +97,8 @@ void SendFinished(wxEvtHandler* handler) {
 }
 
 }  // namespace
+
+void DomainArk::PrepareImageShow() { PlaceholderImage(); }
 
 void DomainArk::LoadImageShow(void* request) {
     auto* job = static_cast<LoadRequest*>(request);

@@ -2,6 +2,7 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,29 +31,41 @@ void TearDownJob(void* argument) {
     job->done.Post();
 }
 
-// The worker is still inside Post() when the waiting test goes on, so a job must outlive it: the
-// jobs stay until the process ends.
-Job& NewJob() {
-    static std::vector<std::unique_ptr<Job>> jobs;
-    jobs.push_back(std::make_unique<Job>());
-    return *jobs.back();
+// A detached worker is still inside the toolkit's thread code after its teardown has signalled;
+// a test waits until the thread itself is gone, so that nothing it uses is torn down under it.
+size_t ThreadCount() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+bool WaitForThreadCount(size_t count) {
+    for (int i = 0; i < 10000 && ThreadCount() > count; ++i) wxMilliSleep(1);
+    return ThreadCount() <= count;
 }
 
 TEST(TaskThreadTest, SetupInConstructorThenRunThenTeardownOnce) {
-    Job& job = NewJob();
+    const size_t threads = ThreadCount();
+    Job job;
     auto* thread = new TaskThread(&job, RunJob, SetUpJob, TearDownJob);
     EXPECT_EQ("setup;", job.trace);
     EXPECT_EQ(wxThread::GetCurrentId(), job.setupThread);
     thread->Execute();
     ASSERT_EQ(wxSEMA_NO_ERROR, job.done.WaitTimeout(10000));
     EXPECT_EQ("setup;run;teardown;", job.trace);
+    EXPECT_TRUE(WaitForThreadCount(threads));
 }
 
 TEST(TaskThreadTest, NullRunStillEnds) {
-    Job& job = NewJob();
+    const size_t threads = ThreadCount();
+    Job job;
     (new TaskThread(&job, nullptr, nullptr, TearDownJob))->Execute();
     ASSERT_EQ(wxSEMA_NO_ERROR, job.done.WaitTimeout(10000));
     EXPECT_EQ("teardown;", job.trace);
+    EXPECT_TRUE(WaitForThreadCount(threads));
 }
 
 class Recorder : public CjxObserver {

@@ -70,6 +70,7 @@ void DhRecoveryKindWindow::AddImageData(std::vector<Photo*>* list, wxGrid* grid)
     request->handler = GetEventHandler();
     request->grid = grid;
     request->records = list;
+    DomainArk::PrepareImageShow();
     StartTask(DomainArk::LoadImageShow, request);
 }
 
