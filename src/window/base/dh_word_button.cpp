@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "common/image_util.h"
+#include "domain/domain_face.h"
 #include "window/base/dh_button_mouse.h"
 #include "window/base/dh_button_status.h"
+#include "window/base/face_values.h"
 #include "window/base/skin_image.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DhWordButton, wxControl);
@@ -200,4 +202,21 @@ void DhWordButton::OnPaint(wxPaintEvent&) {
     dc.SetTextForeground(GetForegroundColour());
     dc.SetFont(GetFont());
     dc.DrawText(text_, text_x_, text_y_);
+}
+
+DhWordButton* CreateBigWordButton(wxWindow* parent, int id, const wxPoint& position,
+                                  const wxBitmap& background) {
+    auto* button = new DhWordButton;
+    button->Create(parent, id, position);
+    wxBitmap normal = ImageUtil::GetBitmapResource("image/base/big-normal.png", wxBITMAP_TYPE_PNG);
+    wxBitmap current =
+        ImageUtil::GetBitmapResource("image/base/big-current.png", wxBITMAP_TYPE_PNG);
+    wxBitmap pressed =
+        ImageUtil::GetBitmapResource("image/base/big-pressed.png", wxBITMAP_TYPE_PNG);
+    const wxRect* crop = DomainFace::GetRect("/face/base-button/big-button-crop");
+    button->SetStatusBitmap(normal, crop->x, crop->width, current, pressed);
+    button->SetBackgroundMode(background, kBgModeCrop);
+    button->SetForegroundColour(FaceEntryColour("/face/base-button/big-button-crop/colour"));
+    button->text_y_ = DomainFace::GetRect("/face/base-button/big-button-crop/offsety")->y;
+    return button;
 }

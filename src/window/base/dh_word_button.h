@@ -69,4 +69,9 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// The large text button of the pages (Start Scan, Back, Recover): the big button pictures, cut
+// and coloured as the face file says, drawn over the owner's background.
+DhWordButton* CreateBigWordButton(wxWindow* parent, int id, const wxPoint& position,
+                                  const wxBitmap& background);
+
 #endif

@@ -122,19 +122,8 @@ bool DhRecoveryKindWindow::Create(wxBitmap* background, wxWindow* parent, int id
 }
 
 DhWordButton* DhRecoveryKindWindow::CreateButton(int id, const wxString& faceKey) {
-    auto* button = new DhWordButton;
-    button->Create(this, id, DomainFace::GetRect(faceKey)->GetPosition());
-    wxBitmap normal = ImageUtil::GetBitmapResource("image/base/big-normal.png", wxBITMAP_TYPE_PNG);
-    wxBitmap current =
-        ImageUtil::GetBitmapResource("image/base/big-current.png", wxBITMAP_TYPE_PNG);
-    wxBitmap pressed =
-        ImageUtil::GetBitmapResource("image/base/big-pressed.png", wxBITMAP_TYPE_PNG);
-    const wxRect* crop = DomainFace::GetRect("/face/base-button/big-button-crop");
-    button->SetStatusBitmap(normal, crop->x, crop->width, current, pressed);
-    button->SetBackgroundMode(*m_background, kBgModeCrop);
-    button->SetForegroundColour(FaceEntryColour("/face/base-button/big-button-crop/colour"));
-    button->text_y_ = DomainFace::GetRect("/face/base-button/big-button-crop/offsety")->y;
-    return button;
+    return CreateBigWordButton(this, id, DomainFace::GetRect(faceKey)->GetPosition(),
+                               *m_background);
 }
 
 void DhRecoveryKindWindow::CreateButtons() {

@@ -65,19 +65,8 @@ bool DhRecoveryListWindow::Create(wxBitmap* background, wxWindow* parent, int id
     for (const ColumnSpec& column : kColumns) AddTitle(wxString(), column.width, true);
 
     const wxRect* buttonPos = DomainFace::GetRect("/face/listwindow/scan-button");
-    m_scanButton = new DhWordButton;
-    m_scanButton->Create(this, kScanButtonId, buttonPos->GetPosition());
+    m_scanButton = CreateBigWordButton(this, kScanButtonId, buttonPos->GetPosition(), *background);
     m_scanButton->Bind(wxEVT_SIZE, &DhRecoveryListWindow::DoControlStartScanLayout, this);
-    wxBitmap normal = ImageUtil::GetBitmapResource("image/base/big-normal.png", wxBITMAP_TYPE_PNG);
-    wxBitmap current =
-        ImageUtil::GetBitmapResource("image/base/big-current.png", wxBITMAP_TYPE_PNG);
-    wxBitmap pressed =
-        ImageUtil::GetBitmapResource("image/base/big-pressed.png", wxBITMAP_TYPE_PNG);
-    const wxRect* crop = DomainFace::GetRect("/face/base-button/big-button-crop");
-    m_scanButton->SetStatusBitmap(normal, crop->x, crop->width, current, pressed);
-    m_scanButton->SetBackgroundMode(*background, kBgModeCrop);
-    m_scanButton->SetForegroundColour(FaceEntryColour("/face/base-button/big-button-crop/colour"));
-    m_scanButton->text_y_ = DomainFace::GetRect("/face/base-button/big-button-crop/offsety")->y;
 
     m_loaded = false;
     Bind(wxEVT_IDLE, &DhRecoveryListWindow::OnIdle, this);
