@@ -187,4 +187,28 @@ TEST_F(RecoverTest, CheckAllNothingTickedCancelAndFailureAreTold) {
     EXPECT_NE(std::string::npos, report.find("<tr><td>" + std::to_string(notes->size()) + "</td>"));
 }
 
+// A kind whose records have not arrived shows nothing; Recover then has no view to take ticks
+// from, not the hidden one of the kind shown before.
+TEST_F(RecoverTest, KindNotLoadedYetRecoversNothing) {
+    const auto* notes = static_cast<NoteList*>(kind_->GetDevice()->lists[TreeCtrlIcon_Notes]);
+    ASSERT_NE(nullptr, notes);
+    Select(TreeCtrlIcon_Notes, static_cast<int>(notes->size()));
+    kind_->GetCheckAll()->SetValue(true);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, kKindCheckAllId);
+    toggled.SetInt(1);
+    kind_->GetEventHandler()->ProcessEvent(toggled);
+
+    Device* device = kind_->GetDevice();
+    void* const safari = device->lists[TreeCtrlIcon_Safari];
+    device->lists[TreeCtrlIcon_Safari] = nullptr;  // as while the loader is still at work
+    kind_->GetTree()->SelectItem(kind_->GetKindItem(TreeCtrlIcon_Safari));
+    PumpEvents();
+    const std::vector<ShownDialog> shown = Recover(out_.Path() + "stale");
+    device->lists[TreeCtrlIcon_Safari] = safari;
+
+    ASSERT_EQ(1u, shown.size());
+    EXPECT_EQ("No item selected!", shown[0].message);
+    EXPECT_TRUE(testsupport::SnapshotFolder(out_.Path() + "stale").empty());
+}
+
 }  // namespace

@@ -307,7 +307,10 @@ void DhRecoveryKindWindow::OnSelChanged(wxTreeEvent& event) {
     if (!event.GetOldItem().IsOk() || m_device == nullptr) return;
     m_selectedItem = event.GetItem();
     m_checkAll->SetValue(false);
+    // Until the new kind's view is shown there is none: Recover must not take the hidden one's
+    // ticks.
     if (m_currentView != nullptr) m_currentView->Hide();
+    m_currentView = nullptr;
 
     int kind = 0;
     while (kind < kDeviceKindCount && m_kindItems[kind] != m_selectedItem) ++kind;
