@@ -1,6 +1,8 @@
 #ifndef LIBARK_MANIFEST_BACKUP_FILE_SET_H
 #define LIBARK_MANIFEST_BACKUP_FILE_SET_H
 
+#include <dirent.h>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,8 +26,13 @@ private:
     };
 
     const Listing& ListingOf(const std::string& folder);
+    bool IsRegularFile(const std::string& folderPath, const dirent* entry);
+    // The backup folder with every link resolved, "" when it cannot be resolved.
+    const std::string& RealBackupPath();
 
     std::string backupPath_;
+    std::string realBackupPath_;
+    bool realBackupPathKnown_ = false;
     std::map<std::string, Listing> listings_;
 };
 

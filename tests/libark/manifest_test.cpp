@@ -221,6 +221,47 @@ TEST(ManifestDbTest, UnsafeFileKeysNeverReachOutsideTheBackup) {
     EXPECT_TRUE(db.GetQueryPathKeyMap().empty());
 }
 
+// A crafted backup must not hand out the user's other files through links: a hashed file or a
+// two-character folder that leads outside the backup folder is not part of the backup. Links
+// that stay inside it still count.
+TEST(ManifestLinksTest, LinksLeadingOutsideTheBackupAreNotItsFiles) {
+    TempDir tmp;
+    WriteFile(tmp.Path() + "home/.ssh/config", "secret");
+    WriteFile(tmp.Path() + "home/notes.txt", "secret");
+    namespace fs = std::filesystem;
+    for (ManifestFormat format : {ManifestFormat::kMbdb, ManifestFormat::kDb}) {
+        SCOPED_TRACE(format == ManifestFormat::kDb ? "Manifest.db" : "Manifest.mbdb");
+        BackupBuilder backup(tmp.Path() + (format == ManifestFormat::kDb ? "db" : "mbdb") + "/",
+                             "b", format);
+        const std::string inside = backup.AddFile("HomeDomain", "Library/Notes/notes.sqlite", "n");
+        const std::string linkedOut = Sha1FileKey("HomeDomain", "Library/SMS/sms.db");
+        const std::string linkedIn = Sha1FileKey("HomeDomain", "Media/Recordings/Recordings.db");
+        MakeDirs(fs::path(backup.FilePathOfKey(linkedOut)).parent_path().string());
+        MakeDirs(fs::path(backup.FilePathOfKey(linkedIn)).parent_path().string());
+        fs::create_symlink(tmp.Path() + "home/notes.txt", backup.FilePathOfKey(linkedOut));
+        fs::create_symlink(backup.FilePathOfKey(inside), backup.FilePathOfKey(linkedIn));
+        backup.AddEntryWithoutFile("HomeDomain", "Library/SMS/sms.db");
+        backup.AddEntryWithoutFile("HomeDomain", "Media/Recordings/Recordings.db");
+        if (format == ManifestFormat::kDb) {
+            // The key "config" is looked for in the folder "co", here a link to ~/.ssh.
+            fs::create_symlink(tmp.Path() + "home/.ssh", backup.Path() + "co");
+            backup.AddDbRow("config", "HomeDomain", "Library/Calendar/Calendar.sqlitedb", 0);
+        }
+        backup.Finish();
+        std::vector<std::string> paths;
+        if (format == ManifestFormat::kDb) {
+            ManifestDb db;
+            ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
+            for (const auto* record : db.GetContentList()) paths.push_back(record->relativePath);
+        } else {
+            Mbdb mbdb;
+            ASSERT_TRUE(mbdb.ReadMBDB(backup.Path().c_str()));
+            for (const auto* record : mbdb.GetContentList()) paths.push_back(record->path);
+        }
+        EXPECT_EQ((Keys{"Library/Notes/notes.sqlite", "Media/Recordings/Recordings.db"}), paths);
+    }
+}
+
 TEST(ManifestDbTest, FileKeyCharacters) {
     EXPECT_TRUE(ManifestDb::IsSafeFileKey("3d0d7e5fb2ce288813306e4d4636395e047a3d28"));
     EXPECT_TRUE(ManifestDb::IsSafeFileKey("ABCdef09"));
