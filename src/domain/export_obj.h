@@ -3,12 +3,14 @@
 
 #include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
 #include "domain/kind_records.h"
 
 class wxEvtHandler;
 class wxGrid;
+class wxTranslations;
 
 // One Recover request. Filled on the window thread, then owned by the export, which deletes it.
 struct ExportObj {
@@ -18,6 +20,10 @@ struct ExportObj {
     wxString output_dir;
     TreeCtrlIcon_Kind kind = TreeCtrlIcon_CallHistory;
     std::vector<int> rows;  // indexes into records, in export order
+    // The catalog as it stood when the export was asked for, read by the export thread: a
+    // language change on the window thread replaces the toolkit's own catalog under it.
+    // Null: the toolkit's current catalog.
+    std::shared_ptr<const wxTranslations> translations;
 };
 
 #endif

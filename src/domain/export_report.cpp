@@ -5,21 +5,46 @@
 #include "common/app_util.h"
 #include "domain/domain_export_html.h"
 
+namespace {
+constexpr char kCatalogName[] = "language";
+}  // namespace
+
 std::string Utf8Cell(const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     if (utf8.data() == nullptr) return std::string();
     return std::string(utf8.data(), utf8.length());
 }
 
-std::vector<std::string> TranslatedLabels(std::initializer_list<const char*> labels) {
+std::shared_ptr<const wxTranslations> SnapshotTranslations() {
+    wxTranslations* current = wxTranslations::Get();
+    if (current == nullptr) return nullptr;
+    auto copy = std::make_shared<wxTranslations>();
+    const wxString language = current->GetBestTranslation(kCatalogName, wxLANGUAGE_ENGLISH_US);
+    if (language.empty()) {
+        copy->SetLanguage(wxLANGUAGE_ENGLISH_US);
+    } else {
+        copy->SetLanguage(language);
+    }
+    copy->AddCatalog(kCatalogName, wxLANGUAGE_ENGLISH_US);
+    return copy;
+}
+
+wxString TranslateForExport(const ExportObj& obj, const char* text) {
+    if (obj.translations == nullptr) return wxGetTranslation(text);
+    const wxString* translated = obj.translations->GetTranslatedString(text);
+    return translated != nullptr ? *translated : wxString(text);
+}
+
+std::vector<std::string> TranslatedLabels(const ExportObj& obj,
+                                          std::initializer_list<const char*> labels) {
     std::vector<std::string> cells;
     cells.reserve(labels.size());
-    for (const char* label : labels) cells.push_back(Utf8Cell(wxGetTranslation(label)));
+    for (const char* label : labels) cells.push_back(Utf8Cell(TranslateForExport(obj, label)));
     return cells;
 }
 
 bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& name) {
     const std::string templatePath = Utf8Cell(AppUtil::getInstallDirectory() + "/template.html");
-    const std::string reportPath = Utf8Cell(obj.output_dir + wxGetTranslation(name.file));
+    const std::string reportPath = Utf8Cell(obj.output_dir + TranslateForExport(obj, name.file));
     return GenerateHtml(templatePath.c_str(), reportPath.c_str(), table.Rows(), name.title);
 }

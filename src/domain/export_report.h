@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,14 @@ struct ReportName {
 // A record text as UTF-8; empty when it cannot be converted.
 std::string Utf8Cell(const wxString& text);
 
-std::vector<std::string> TranslatedLabels(std::initializer_list<const char*> labels);
+// A private copy of the current catalog, made on the window thread for an export thread.
+std::shared_ptr<const wxTranslations> SnapshotTranslations();
+
+// text through the request's catalog snapshot, or the toolkit's catalog without one.
+wxString TranslateForExport(const ExportObj& obj, const char* text);
+
+std::vector<std::string> TranslatedLabels(const ExportObj& obj,
+                                          std::initializer_list<const char*> labels);
 
 // output_dir + translated file name, written from the installed template.html.
 bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& name);
@@ -36,7 +44,7 @@ int ExportReport(const ExportObj* obj, std::initializer_list<const char*> labels
     if (obj->records == nullptr) return selected;
     const auto& list = *static_cast<const std::vector<Record*>*>(obj->records);
     DhArray table;
-    table.AddRow(true, TranslatedLabels(labels));
+    table.AddRow(true, TranslatedLabels(*obj, labels));
     int k = 0;
     for (const int index : obj->rows) {
         if (index < 0 || static_cast<size_t>(index) >= list.size()) continue;

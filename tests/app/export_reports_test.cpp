@@ -1,10 +1,14 @@
 // Report kinds end to end without a window: selection in, report file with its title, header and
 // rows out.
 #include <gtest/gtest.h>
+#include <wx/intl.h>
 
 #include <string>
 #include <vector>
 
+#include "common/app_util.h"
+#include "domain/domain_language.h"
+#include "domain/export_report.h"
 #include "domain/kind_records.h"
 #include "export_support.h"
 #include "temp_dir.h"
@@ -265,6 +269,28 @@ TEST_F(ReportExportTest, UnwritableFolderCountsEverySelectedItem) {
     EXPECT_EQ(2, finished.failed);
     EXPECT_EQ(out.Path() + "file/out", finished.folder);
     EXPECT_EQ(std::vector<std::string>{"file"}, ListFolder(out.Path()));
+}
+
+// The export thread reads the catalog as it stood when Recover was pressed: a language change
+// meanwhile replaces the toolkit's catalog and must neither reach nor break the export.
+TEST_F(ReportExportTest, ReportKeepsTheLanguageOfTheMomentItWasAskedFor) {
+    std::shared_ptr<const wxTranslations> german;
+    {
+        wxLocale locale;
+        DomainLanguage::InitLocale(locale, kLanguageGerman,
+                                   AppUtil::getInstallDirectory() + "/Language");
+        german = SnapshotTranslations();
+    }
+    wxLocale english;
+    DomainLanguage::InitLocale(english, kLanguageEnglish,
+                               AppUtil::getInstallDirectory() + "/Language");
+    TempDir out;
+    RunExport(TreeCtrlIcon_CallHistory, &calls.list, {0}, out.Path(), german);
+    ASSERT_EQ("/Call History.html", wxGetTranslation("/Call History.html"));
+    ASSERT_EQ(std::vector<std::string>{"Anrufliste.html"}, ListFolder(out.Path()));
+    const Report report = ReadReport(out.Path() + "Anrufliste.html");
+    ASSERT_FALSE(report.rows.empty());
+    EXPECT_EQ("Telefonnummer", report.rows[0].cells[2]);
 }
 
 }  // namespace

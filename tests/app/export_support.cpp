@@ -79,7 +79,8 @@ std::vector<std::string> Cells(std::initializer_list<const char*> texts) {
 }
 
 Finished RunExport(TreeCtrlIcon_Kind kind, void* records, std::vector<int> rows,
-                   const std::string& outputDir) {
+                   const std::string& outputDir,
+                   std::shared_ptr<const wxTranslations> translations) {
     wxEvtHandler handler;
     Finished finished;
     handler.Bind(wxEVT_THREAD, [&](wxThreadEvent& event) {
@@ -94,6 +95,7 @@ Finished RunExport(TreeCtrlIcon_Kind kind, void* records, std::vector<int> rows,
     obj->output_dir = wxString::FromUTF8(outputDir);
     obj->kind = kind;
     obj->rows = std::move(rows);
+    obj->translations = std::move(translations);
     DomainExport::ExportData(obj);
     handler.ProcessPendingEvents();
     return finished;

@@ -38,7 +38,8 @@ struct Finished {
 // delivers its finished event. outputDir is passed without a trailing "/", as the folder dialog
 // gives it.
 Finished RunExport(TreeCtrlIcon_Kind kind, void* records, std::vector<int> rows,
-                   const std::string& outputDir);
+                   const std::string& outputDir,
+                   std::shared_ptr<const wxTranslations> translations = nullptr);
 
 // Entries directly in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);

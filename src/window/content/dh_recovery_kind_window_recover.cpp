@@ -7,6 +7,7 @@
 #include "common/product.h"
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
+#include "domain/export_report.h"
 #include "window/base/dh_word_button.h"
 #include "window/content/dh_photo_check_cell_render.h"
 #include "window/content/dh_recovery_kind_window.h"
@@ -110,6 +111,7 @@ void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
     if (chooser.ShowModal() != wxID_OK) return;
     obj->output_dir = chooser.GetPath();
     obj->grid = view;
+    obj->translations = SnapshotTranslations();
     StartOneUnit();
     m_backButton->Disable();
     StartTask(&DomainExport::ExportData, obj.release());
