@@ -1,26 +1,5 @@
 #include "vo_base.h"
 
-#include <cstdlib>
-#include <cstring>
-
-void VoException::ThrowException() {}
-void VoException::ThrowObjectNotAliveException() {}
-void VoException::ThrowObjectIsNullException() {}
-
-void* VoMalloc(const char*, int, size_t size) {
-    void* p = std::malloc(size);
-    if (p != nullptr) std::memset(p, 0, size);
-    return p;
-}
-
-void* VoCalloc(const char*, int, size_t count, size_t size) { return std::calloc(count, size); }
-
-void VoFree(const char*, int, void* p) {
-    if (p != nullptr) std::free(p);
-}
-
-char* VoStrdup(const char*, int, const char* s) { return s != nullptr ? strdup(s) : nullptr; }
-
 // The library keeps no leak table; these hooks exist so that both deliverables share one API.
 void VoDetect(const char*, int, const char*, int, void*) {}
 void PrintMemoryLeak() {}

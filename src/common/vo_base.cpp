@@ -9,24 +9,6 @@
 std::map<uintptr_t, char*> gVoContainer;
 long gVoObjNumber = 0;
 
-void VoException::ThrowException() {}
-void VoException::ThrowObjectNotAliveException() {}
-void VoException::ThrowObjectIsNullException() {}
-
-void* VoMalloc(const char*, int, size_t size) {
-    void* p = std::malloc(size);
-    if (p != nullptr) std::memset(p, 0, size);
-    return p;
-}
-
-void* VoCalloc(const char*, int, size_t count, size_t size) { return std::calloc(count, size); }
-
-void VoFree(const char*, int, void* p) {
-    if (p != nullptr) std::free(p);
-}
-
-char* VoStrdup(const char*, int, const char* s) { return s != nullptr ? strdup(s) : nullptr; }
-
 void VoDetect(const char* file, int line, const char* text, int flag, void* address) {
     const uintptr_t key = reinterpret_cast<uintptr_t>(address);
     auto found = gVoContainer.find(key);
