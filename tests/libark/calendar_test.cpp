@@ -15,16 +15,10 @@ using namespace testsupport;
 namespace {
 
 constexpr const char* kCalendarPath = "Library/Calendar/Calendar.sqlitedb";
-const ManifestFormat kFormats[] = {ManifestFormat::kMbdb, ManifestFormat::kDb};
-
-std::string FormatName(ManifestFormat format) {
-    return format == ManifestFormat::kDb ? "Manifest.db" : "Manifest.mbdb";
-}
-
 // A backup holding one calendar database made from bytes.
 std::string CalendarBackup(const TempDir& root, ManifestFormat format, const std::string& bytes,
                            std::string* dbPath = nullptr) {
-    BackupBuilder backup(root.Path(), FormatName(format), format);
+    BackupBuilder backup(root.Path(), ManifestFormatName(format), format);
     const std::string key = backup.AddFile("HomeDomain", kCalendarPath, bytes);
     backup.Finish();
     if (dbPath != nullptr) *dbPath = backup.FilePathOfKey(key);
@@ -80,8 +74,9 @@ TEST(CalendarTest, SplitsEventsFromRemindersInBothLayoutsAndManifests) {
                                            Entry("DEFAULT_TASK_CALENDAR_NAME", "Call back"),
                                            Entry("", "Untitled calendar")};
     for (CalendarLayout layout : {CalendarLayout::kCalendarItem, CalendarLayout::kEvent}) {
-        for (ManifestFormat format : kFormats) {
-            SCOPED_TRACE(FormatName(format) + (layout == CalendarLayout::kEvent ? " Event" : ""));
+        for (ManifestFormat format : kManifestFormats) {
+            SCOPED_TRACE(ManifestFormatName(format) +
+                         (layout == CalendarLayout::kEvent ? " Event" : ""));
             TempDir root;
             AnalyzedBackup backup(CalendarBackup(root, format, CalendarBytes(root, rows, layout)));
             const PlistPtr events = backup.Content(kContentCalendar);

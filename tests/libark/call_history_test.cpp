@@ -66,12 +66,6 @@ private:
     int files_ = 0;
 };
 
-const ManifestFormat kFormats[] = {ManifestFormat::kMbdb, ManifestFormat::kDb};
-
-const char* FormatName(ManifestFormat format) {
-    return format == ManifestFormat::kDb ? "Manifest.db" : "Manifest.mbdb";
-}
-
 OldCallRow OldCall(OptText address, OptInt date, OptInt flags, OptInt duration) {
     OldCallRow row;
     row.address = std::move(address);
@@ -160,7 +154,7 @@ TEST(CallHistoryTest, NewerLogNewestFirstInBothColumnSets) {
     };
     TempDir root;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(FormatName(c.format)) +
+        SCOPED_TRACE(std::string(ManifestFormatName(c.format)) +
                      (c.columns == CallStoreColumns::kWithProvider ? " with" : " without"));
         CallBackup backup(root, c.format);
         AnalyzedBackup analyzed(backup.Store(rows, c.columns).Finish());
@@ -210,8 +204,8 @@ TEST(CallHistoryTest, WhichLogsAreReadPerManifestType) {
 
 TEST(CallHistoryTest, NoCallDatabaseGivesNullUntilCallsAppear) {
     TempDir root;
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         CallBackup empty(root, format);
         AnalyzedBackup none(empty.Finish());
         EXPECT_EQ(nullptr, none.Content(kContentCallHistory));
@@ -257,8 +251,8 @@ TEST(CallHistoryTest, CallsWithoutANameAreNamedFromTheAddressBook) {
     oldNamed.name = "Kept";
     const std::vector<OldCallRow> old = {OldCall("5550100", 0, 5, 1), oldNamed};
     TempDir root;
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         CallBackup backup(root, format);
         AnalyzedBackup analyzed(backup.Contacts(book)
                                     .OldLog(old)
@@ -358,16 +352,16 @@ TEST(CallHistoryRealDataTest, CallStoreGeneratedFromARealSchema) {
     }
     ScopedTimeZone utc("UTC");
     TempDir root;
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
-        BackupBuilder builder(root.Path(), FormatName(format), format);
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
+        BackupBuilder builder(root.Path(), ManifestFormatName(format), format);
         builder.AddFileFrom(kHome, kStorePath, store);
         builder.AddFileFrom(kHome, kAddressBookPath, book);
         builder.Finish();
         AnalyzedBackup analyzed(builder.Path());
         PlistPtr list = analyzed.Content(kContentCallHistory);
         std::cout << "[realdata] ios-backup-parser/calls.1.CallHistory.storedata ("
-                  << FormatName(format) << "): " << ArraySize(list) << " calls\n";
+                  << ManifestFormatName(format) << "): " << ArraySize(list) << " calls\n";
         for (uint32_t i = 0; i < ArraySize(list); ++i) {
             std::cout << "[realdata]  ";
             for (const std::string& key : DictKeys(Item(list, i))) {

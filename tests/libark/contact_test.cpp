@@ -22,12 +22,6 @@ namespace {
 const char* const kAddressBookPath = "Library/AddressBook/AddressBook.sqlitedb";
 // Devices keep a second address book for some accounts; it has the same relative path.
 const char* const kDomains[] = {"HomeDomain", "AppDomainGroup-group.com.example.contacts"};
-const ManifestFormat kFormats[] = {ManifestFormat::kMbdb, ManifestFormat::kDb};
-
-const char* FormatName(ManifestFormat format) {
-    return format == ManifestFormat::kDb ? "Manifest.db" : "Manifest.mbdb";
-}
-
 // A backup holding one address book per entry of books, in manifest order.
 std::string BackupWith(const TempDir& root, ManifestFormat format,
                        const std::vector<AddressBookRows>& books) {
@@ -117,8 +111,8 @@ TEST(ContactTest, PersonsInRecordIdOrderWithEveryField) {
     AbPersonRow epoch = Person(2, std::nullopt);
     epoch.creationDate = 0;
     book.persons = {full, epoch, Person(30, "Zed")};
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         AnalyzedBackup backup(BackupWith(root, format, {book}));
         PlistPtr list = backup.Content(kContentContacts);
         ASSERT_EQ(3u, ArraySize(list));
@@ -201,8 +195,8 @@ TEST(ContactTest, LabelsAndValuesAreCleanedAsStored) {
             Value(static_cast<int64_t>(book.multiValues.size() + 1), 1, c.label, c.value));
     }
     TempDir root;
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         AnalyzedBackup backup(BackupWith(root, format, {book}));
         PlistPtr list = backup.Content(kContentContacts);
         ASSERT_EQ(1u, ArraySize(list));
@@ -266,8 +260,8 @@ TEST(ContactTest, ListShowsTheFirstAddressBookLoadedOnceAndRebuiltOnEveryCall) {
     first.persons = {Person(1, "Ann")};
     second.persons = {Person(1, "Other"), Person(2, "Bob")};
     TempDir root;
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         const std::string folder = BackupWith(root, format, {first, second});
         const auto before = SnapshotFolder(folder);
         AnalyzedBackup backup(folder);
@@ -291,8 +285,8 @@ TEST(ContactTest, ListShowsTheFirstAddressBookLoadedOnceAndRebuiltOnEveryCall) {
 
 TEST(ContactTest, NoAddressBookGivesAnEmptyArray) {
     TempDir root;
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         AnalyzedBackup backup(BackupWith(root, format, {}));
         PlistPtr list = backup.Content(kContentContacts);
         ASSERT_NE(nullptr, list);
@@ -339,8 +333,8 @@ TEST(ContactTest, FindNameByPhoneKeepsFirstMatchOrder) {
         {"", "<null>"},         {nullptr, "<null>"},
     };
     TempDir root;
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         AnalyzedBackup backup(BackupWith(root, format, {first, second}));
         for (const Case& c : cases) {
             SCOPED_TRACE(c.phone != nullptr ? c.phone : "null");

@@ -19,12 +19,6 @@ namespace {
 
 constexpr const char* kPhotosPath = "Media/PhotoData/Photos.sqlite";
 constexpr const char* kDomain = "CameraRollDomain";
-const ManifestFormat kFormats[] = {ManifestFormat::kMbdb, ManifestFormat::kDb};
-
-std::string FormatName(ManifestFormat format) {
-    return format == ManifestFormat::kDb ? "Manifest.db" : "Manifest.mbdb";
-}
-
 // Adds the database made from rows and returns its place in the backup.
 std::string AddPhotosDb(BackupBuilder& backup, const std::vector<PhotoRow>& rows,
                         PhotosLayout layout = PhotosLayout::kGenericAsset) {
@@ -51,8 +45,8 @@ TEST(PhotoTest, ListsCameraRollAndOtherPicturesForEveryLayoutAndManifest) {
         {"PhotoData/Sync", "gone.JPG"}};
     for (PhotosLayout layout :
          {PhotosLayout::kGenericAsset, PhotosLayout::kPhoto, PhotosLayout::kAsset}) {
-        for (ManifestFormat format : kFormats) {
-            SCOPED_TRACE(FormatName(format) + " layout " +
+        for (ManifestFormat format : kManifestFormats) {
+            SCOPED_TRACE(ManifestFormatName(format) + " layout " +
                          std::to_string(static_cast<int>(layout)));
             TempDir root;
             BackupBuilder backup(root.Path(), "b", format);
@@ -133,8 +127,8 @@ TEST(PhotoTest, ContainingMatchTakesTheFirstNonEmptyRecordInManifestOrder) {
     std::vector<PhotoRow> rows;
     for (int i = 0; i < 120; ++i) rows.push_back({pick(1 + random() % 3), pick(1)});
 
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         TempDir root;
         BackupBuilder backup(root.Path(), "b", format);
         // The database is a manifest record too, and a match like any other.
@@ -203,8 +197,8 @@ TEST(PhotoTest, BothTypesShareOneReadingAndAnEmptyReadingIsRepeated) {
 }
 
 TEST(PhotoTest, ReadsAWalModeLibraryWithoutWritingIntoTheBackup) {
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         TempDir root;
         BackupBuilder backup(root.Path(), "b", format);
         const std::string dbPath =
@@ -256,9 +250,9 @@ TEST(PhotoTest, DamagedDatabasesNeverBreakTheReader) {
              "'a.jpg');",
          false, 1},
     };
-    for (ManifestFormat format : kFormats) {
+    for (ManifestFormat format : kManifestFormats) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(FormatName(format) + " " + c.name);
+            SCOPED_TRACE(ManifestFormatName(format) + " " + c.name);
             TempDir root;
             BackupBuilder backup(root.Path(), "b", format);
             std::string bytes = c.script;

@@ -15,12 +15,6 @@ namespace {
 
 constexpr const char* kRecordingsPath = "Media/Recordings/Recordings.db";
 constexpr const char* kDomain = "MediaDomain";
-const ManifestFormat kFormats[] = {ManifestFormat::kMbdb, ManifestFormat::kDb};
-
-std::string FormatName(ManifestFormat format) {
-    return format == ManifestFormat::kDb ? "Manifest.db" : "Manifest.mbdb";
-}
-
 RecordingRow Memo(const char* path, const char* label = nullptr) {
     RecordingRow row;
     row.date = 700000000.75;
@@ -47,8 +41,8 @@ std::vector<std::string> Names(const PlistPtr& array) {
 
 TEST(RecordingTest, ListsMemosWithNonEmptyAudioFilesForBothManifests) {
     ScopedTimeZone utc("UTC");
-    for (ManifestFormat format : kFormats) {
-        SCOPED_TRACE(FormatName(format));
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
         TempDir root;
         BackupBuilder backup(root.Path(), "b", format);
         AddRecordingsDb(backup, {Memo("/var/mobile/Media/Recordings/memo 1.m4a", "Lecture"),

@@ -11,6 +11,14 @@ namespace testsupport {
 
 enum class ManifestFormat { kMbdb, kDb };
 
+// Both formats, for tests that run a case on each.
+constexpr ManifestFormat kManifestFormats[] = {ManifestFormat::kMbdb, ManifestFormat::kDb};
+
+// The manifest file a format writes, to name a case.
+inline std::string ManifestFormatName(ManifestFormat format) {
+    return format == ManifestFormat::kDb ? "Manifest.db" : "Manifest.mbdb";
+}
+
 // One entry of Manifest.mbdb, written in the exact binary format.
 struct MbdbEntry {
     std::string domain;
