@@ -1,10 +1,11 @@
 #include "backup_builder.h"
 
 #include <gcrypt.h>
-#include <sqlite3.h>
 
-#include <stdexcept>
+#include <optional>
 
+#include "row_inserter.h"
+#include "sqlite_file.h"
 #include "temp_dir.h"
 
 namespace testsupport {
@@ -21,15 +22,6 @@ void PutBigEndian(std::string* out, uint64_t value, int bytes) {
 void PutField(std::string* out, const std::string& value) {
     PutBigEndian(out, value.empty() ? 0xFFFF : value.size(), 2);
     out->append(value);
-}
-
-void Exec(sqlite3* db, const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = error != nullptr ? error : "sqlite error";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
 }
 
 }  // namespace
@@ -130,34 +122,26 @@ void BackupBuilder::Finish() {
         WriteFile(path_ + "Manifest.mbdb", EncodeMbdb(mbdbEntries_));
         return;
     }
-    const std::string dbPath = path_ + "Manifest.db";
-    std::remove(dbPath.c_str());
-    sqlite3* db = nullptr;
-    if (sqlite3_open(dbPath.c_str(), &db) != SQLITE_OK) throw std::runtime_error("open Manifest.db");
-    Exec(db,
-         "CREATE TABLE Files (fileID TEXT PRIMARY KEY, domain TEXT, relativePath TEXT, "
-         "flags INTEGER, file BLOB);"
-         "CREATE INDEX FilesDomainIdx ON Files(domain);"
-         "CREATE TABLE Properties (key TEXT PRIMARY KEY, value BLOB);");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO Files (fileID, domain, relativePath, flags) VALUES (?,?,?,?)",
-                       -1, &insert, nullptr);
-    Exec(db, "BEGIN");
-    for (const DbRow& row : dbRows_) {
-        if (row.hasFileID) {
-            sqlite3_bind_text(insert, 1, row.fileID.c_str(), -1, SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_null(insert, 1);
+    SqliteFile db(path_ + "Manifest.db");
+    db.Exec(
+        "CREATE TABLE Files (fileID TEXT PRIMARY KEY, domain TEXT, relativePath TEXT, "
+        "flags INTEGER, file BLOB);"
+        "CREATE INDEX FilesDomainIdx ON Files(domain);"
+        "CREATE TABLE Properties (key TEXT PRIMARY KEY, value BLOB);");
+    db.Exec("BEGIN");
+    {
+        RowInserter insert(
+            db.Handle(),
+            "INSERT INTO Files (fileID, domain, relativePath, flags) VALUES (?,?,?,?)");
+        for (const DbRow& row : dbRows_) {
+            insert.Text(row.hasFileID ? std::optional<std::string>(row.fileID) : std::nullopt)
+                .Text(row.domain)
+                .Text(row.relativePath)
+                .Int(row.flags)
+                .Insert();
         }
-        sqlite3_bind_text(insert, 2, row.domain.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, row.relativePath.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 4, row.flags);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
     }
-    Exec(db, "COMMIT");
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
+    db.Exec("COMMIT");
 }
 
 }  // namespace testsupport
