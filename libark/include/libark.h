@@ -44,6 +44,7 @@ typedef struct BackupDevice {
     void* photos;
     struct BackupDevice* next;
     int32_t manifestType;   /* 0: Manifest.mbdb, 1: Manifest.db */
+    char* readProblem;      /* why the backup could not be read completely, or NULL */
 } BackupDevice;
 
 typedef enum iDeviceContentType {
@@ -82,6 +83,15 @@ typedef plist_t (*ArkGetContentListFn)(BackupDevice* device, iDeviceContentType 
 LIBARK_EXPORT void** CreateDataRecoveryService(void);
 /* Frees the table only; device lists are freed through slot 1. NULL is a no-op. */
 LIBARK_EXPORT void FreeiDeviceBackupService(void* table);
+
+/* Asks every running and later read of the device to stop soon; safe from any thread. A read
+ * stopped this way returns what it had read. */
+LIBARK_EXPORT void CancelBackupDevice(BackupDevice* device);
+/* Clears a cancel request so that the device can be read again. */
+LIBARK_EXPORT void ResumeBackupDevice(BackupDevice* device);
+/* Why the last read of a kind was incomplete ("sms.db could not be read: file is damaged"), or
+ * NULL when it was read completely. Caller frees the returned text with free(). */
+LIBARK_EXPORT char* GetContentProblem(BackupDevice* device, iDeviceContentType type);
 
 #ifdef __cplusplus
 }

@@ -135,7 +135,7 @@ void FreeBackupDevice(BackupDevice* head) {
         BackupDevice* next = head->next;
         char* strings[] = {head->deviceName,     head->lastBackupDate, head->serialNumber,
                            head->productName,    head->productType,    head->productVersion,
-                           head->uniqueIdentifier, head->backupPath};
+                           head->uniqueIdentifier, head->backupPath, head->readProblem};
         for (char* text : strings) std::free(text);
         // The contacts object is shared by call history and messages but owned by its own field.
         void* objects[] = {head->manifest,  head->callHistory, head->contacts,
