@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kind_support.h"
+#include "read_context.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ bool SmsAttachment::AttachmentCallback(const SqliteRow& row, size_t homePrefixLe
 void SmsAttachment::ResolveFiles(const BackupDevice* device, bool dropUnresolved) {
     size_t kept = 0;
     for (auto& asset : assets_) {
+        if (ReadCancelled()) break;
         const bool tooShort = asset->relativePath.size() < kMinimumRelativePathLength;
         BackedUpFile file;
         if (!(dropUnresolved && tooShort)) file = FindFileByPath(device, asset->relativePath);

@@ -283,6 +283,6 @@ TEST_P(StatementFallbackTest, OlderStatementOnlyWhenTheNewerFailedBeforeItsFirst
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StatementFallbackTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
