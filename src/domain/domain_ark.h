@@ -13,6 +13,8 @@ public:
     // New Device records for the backups libArk lists now, in its list order. libArk's list
     // stays alive for the whole process: every Device points into it.
     static std::vector<Device*> GetBackupDevices();
+    // The folder libArk lists backups from, ending in "/"; empty when none can be formed.
+    static wxString GetBackupRootFolder();
     // TaskThread job: analyses the request's backup, then queues one wxEVT_THREAD event per
     // content kind (id = kind, payload = new record vector) on its handler. Deletes the request.
     static void LoadKindData(void* request);
