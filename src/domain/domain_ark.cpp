@@ -1,6 +1,9 @@
 #include "domain/domain_ark.h"
 
 void** DomainArk::service = nullptr;
+void (*DomainArk::cancelReading)(BackupDevice*) = &CancelBackupDevice;
+void (*DomainArk::resumeReading)(BackupDevice*) = &ResumeBackupDevice;
+char* (*DomainArk::contentProblem)(BackupDevice*, iDeviceContentType) = &GetContentProblem;
 
 void DomainArk::InitArkService() { service = CreateDataRecoveryService(); }
 

@@ -53,6 +53,12 @@ public:
     static void PrepareImageShow();
 
     static void** service;
+    // libArk's request that a device's reads stop soon, and its clearing; safe from any thread.
+    // Tests put stand-ins here.
+    static void (*cancelReading)(BackupDevice* device);
+    static void (*resumeReading)(BackupDevice* device);
+    // Why the last read of a kind was incomplete, or null; the caller frees the text.
+    static char* (*contentProblem)(BackupDevice* device, iDeviceContentType type);
 };
 
 #endif

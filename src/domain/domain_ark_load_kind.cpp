@@ -19,8 +19,7 @@ plist_t GetContentList(Device* device, iDeviceContentType type) {
 }
 
 wxString ContentProblem(Device* device, iDeviceContentType type) {
-    if (DomainArk::service == nullptr) return wxString();
-    char* problem = GetContentProblem(device->backup, type);
+    char* problem = DomainArk::contentProblem(device->backup, type);
     const wxString text = problem != nullptr ? wxString::FromUTF8(problem) : wxString();
     free(problem);
     return text;

@@ -153,9 +153,10 @@ bool DhRecoveryKindWindow::StartJob(TaskFunction run, void* argument) {
 void DhRecoveryKindWindow::CancelWork() {
     BackupDevice* reading = m_loadingDevice != nullptr ? m_loadingDevice->backup : nullptr;
     // libArk stops a statement in progress only when told; the flag stops the program's side.
-    if (reading != nullptr && m_jobs.Running() > 0) CancelBackupDevice(reading);
+    const bool stopRead = reading != nullptr && m_jobs.Running() > 0;
+    if (stopRead) DomainArk::cancelReading(reading);
     m_jobs.CancelAndWait();
-    if (reading != nullptr) ResumeBackupDevice(reading);
+    if (stopRead) DomainArk::resumeReading(reading);
     m_loadingDevice = nullptr;
     m_remainingUnits = 0;
     m_totalUnits = 0;
