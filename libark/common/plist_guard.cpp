@@ -29,7 +29,8 @@ public:
 
     // False for input that is not a binary list libplist would take apart.
     bool ReadTrailer() {
-        if (size_ < kMagicSize + kTrailerSize || std::memcmp(data_, kBinaryMagic, kMagicSize) != 0) {
+        if (size_ < kMagicSize + kTrailerSize ||
+            std::memcmp(data_, kBinaryMagic, kMagicSize) != 0) {
             return false;
         }
         const unsigned char* trailer = data_ + size_ - kTrailerSize;
@@ -189,7 +190,8 @@ struct XmlDepth {
 
 void XMLCALL StartElement(void* data, const XML_Char*, const XML_Char**) {
     auto* state = static_cast<XmlDepth*>(data);
-    if (++state->depth > kMaxPlistDepth) {
+    // One element more than the nesting: the <plist> element around the top node.
+    if (++state->depth > kMaxPlistDepth + 1) {
         state->problem = readproblem::kTooDeep;
         XML_StopParser(state->parser, XML_FALSE);
     }
@@ -225,7 +227,8 @@ const char* XmlPlistProblem(const char* data, size_t size) {
     for (size_t offset = 0; offset < size && state.problem == nullptr;) {
         const size_t piece = size - offset < kPiece ? size - offset : kPiece;
         const bool last = offset + piece == size;
-        if (XML_Parse(state.parser, data + offset, static_cast<int>(piece), last) != XML_STATUS_OK) {
+        if (XML_Parse(state.parser, data + offset, static_cast<int>(piece), last) !=
+            XML_STATUS_OK) {
             break;
         }
         offset += piece;

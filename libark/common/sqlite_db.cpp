@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "read_problem.h"
 
@@ -34,6 +35,10 @@ bool IsCutShort(const std::string& path) {
     std::fclose(file);
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;
+    static const char kMagic[] = "SQLite format 3";
+    if (std::memcmp(header, kMagic, got < sizeof(kMagic) ? got : sizeof(kMagic)) != 0) {
+        return false;
+    }
     if (got < sizeof(header)) return got > 0;
     uint64_t pageSize = BigEndian(header + 16, 2);
     if (pageSize == 1) pageSize = 65536;
@@ -46,8 +51,8 @@ bool IsCutShort(const std::string& path) {
 }
 
 bool IsUnreservedUriChar(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+           c == '-' || c == '_' || c == '.' || c == '~';
 }
 
 // Owns a prepared statement so that every path finalizes it.

@@ -77,7 +77,9 @@ plist_t History::FindContent(void* device, int) {
 }
 
 void History::AddHistoryList(const std::string& path, plist_t array) {
-    plist_t root = ReadPlist(path.c_str());
+    const char* problem = nullptr;
+    plist_t root = ReadPlist(path.c_str(), &problem);
+    if (problem != nullptr) NoteReadProblem(path, problem);
     if (root == nullptr) return;
     plist_t dates = plist_get_node_type(root) == PLIST_DICT
                         ? plist_dict_get_item(root, "WebHistoryDates")

@@ -105,7 +105,8 @@ bool QueryDatabase(const std::string& path, std::initializer_list<const char*> s
 
 BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relativePath) {
     const Manifest* manifest = ManifestOf(device);
-    const ManifestEntry* entry = manifest != nullptr ? manifest->EntryOfPath(relativePath) : nullptr;
+    const ManifestEntry* entry =
+        manifest != nullptr ? manifest->EntryOfPath(relativePath) : nullptr;
     if (entry == nullptr) return BackedUpFile();
     return FileOfKey(device, *entry->fileKey);
 }

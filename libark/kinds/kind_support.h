@@ -45,7 +45,7 @@ bool QueryDatabase(const std::string& path, std::initializer_list<const char*> s
 
 // A backed-up file found through the manifest.
 struct BackedUpFile {
-    std::string path;   // absolute; empty when not found
+    std::string path;  // absolute; empty when not found
     uint64_t size = 0;
 };
 

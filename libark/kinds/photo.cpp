@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "kind_support.h"
-#include "read_context.h"
 #include "path_fragment_index.h"
+#include "read_context.h"
 
 namespace {
 

@@ -78,5 +78,6 @@ std::string ReadContext::DatabasePathFor(const std::string& path, bool* privateC
 bool ReadCancelled() { return g_current != nullptr && g_current->Cancelled(); }
 
 void NoteReadProblem(const std::string& path, const char* reason) {
-    if (g_current != nullptr) g_current->NoteProblem(CouldNotRead(g_current->DeviceNameOf(path), reason));
+    if (g_current != nullptr)
+        g_current->NoteProblem(CouldNotRead(g_current->DeviceNameOf(path), reason));
 }

@@ -52,7 +52,7 @@ private:
     ReadContext* outer_;
     std::string problem_;
     size_t inflateLeft_ = kInflateBudget;
-    std::string copyFolder_;                   // created on first use, removed with the context
+    std::string copyFolder_;                     // created on first use, removed with the context
     std::map<std::string, std::string> copies_;  // backup path -> private copy
 };
 

@@ -133,7 +133,8 @@ bool Mbdb::ReadMBDB(const char* backupPath) {
     const char* openProblem = FileOpenProblem(path);
     FILE* file = openProblem == nullptr ? std::fopen(path.c_str(), "rb") : nullptr;
     if (file == nullptr) {
-        SetProblem(CouldNotRead(path, openProblem != nullptr ? openProblem : readproblem::kDamaged));
+        SetProblem(
+            CouldNotRead(path, openProblem != nullptr ? openProblem : readproblem::kDamaged));
         return false;
     }
     std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);

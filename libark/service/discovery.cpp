@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -99,8 +98,8 @@ BackupDevice* UnreadableBackupDevice(const std::string& folderPath) {
     device->backupPath = strdup(folderPath.c_str());
     // Which manifest it holds cannot be seen; analysis then fails and says why.
     device->manifestType = 1;
-    AddReadProblem(device, "backup folder could not be read: " +
-                               std::string(readproblem::kPermissionDenied));
+    AddReadProblem(
+        device, "backup folder could not be read: " + std::string(readproblem::kPermissionDenied));
     return device;
 }
 
@@ -173,14 +172,14 @@ void AddReadProblem(BackupDevice* device, const std::string& problem) {
 void FreeBackupDevice(BackupDevice* head) {
     while (head != nullptr) {
         BackupDevice* next = head->next;
-        char* strings[] = {head->deviceName,     head->lastBackupDate, head->serialNumber,
-                           head->productName,    head->productType,    head->productVersion,
-                           head->uniqueIdentifier, head->backupPath, head->readProblem};
+        char* strings[] = {head->deviceName,       head->lastBackupDate, head->serialNumber,
+                           head->productName,      head->productType,    head->productVersion,
+                           head->uniqueIdentifier, head->backupPath,     head->readProblem};
         for (char* text : strings) std::free(text);
         // The contacts object is shared by call history and messages but owned by its own field.
-        void* objects[] = {head->manifest,  head->callHistory, head->contacts,
-                           head->messages,  head->messageAttachments, head->notes,
-                           head->safari,    head->calendar,    head->voiceMemos,
+        void* objects[] = {head->manifest, head->callHistory,        head->contacts,
+                           head->messages, head->messageAttachments, head->notes,
+                           head->safari,   head->calendar,           head->voiceMemos,
                            head->photos};
         for (void* object : objects) DeleteObject(object);
         DeviceState::Forget(head);
