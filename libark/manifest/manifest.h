@@ -51,6 +51,10 @@ public:
     Manifest(const Manifest&) = delete;
     Manifest& operator=(const Manifest&) = delete;
 
+    // Reads the manifest of the backup folder backupPath (ending in "/"). True when it was read,
+    // even if part-way; Problem() says what stopped it.
+    virtual bool Read(const char* backupPath) = 0;
+
     ManifestType Type() const { return type_; }
     const std::string& BackupPath() const { return backupPath_; }
 

@@ -64,6 +64,12 @@ void CreateKinds(BackupDevice* device) {
     device->voiceMemos = Store(new Recording);
 }
 
+Manifest* NewManifestReader(int32_t manifestType) {
+    if (manifestType == kManifestDb) return new ManifestDb;
+    if (manifestType == kManifestMbdb) return new Mbdb;
+    return nullptr;
+}
+
 // Kinds the read of a content type may have left half-read: its own, and the address book that
 // calls and messages read for names.
 void ForgetRead(BackupDevice* device, Kind* kind) {
@@ -77,26 +83,13 @@ void ForgetRead(BackupDevice* device, Kind* kind) {
 
 int32_t AnalyzeBackup(BackupDevice* device) {
     if (device == nullptr) return 0;
+    Manifest* reader = NewManifestReader(device->manifestType);
+    if (reader == nullptr) return device->manifestType;
+    device->manifest = static_cast<VoBase*>(reader);
+    CreateKinds(device);
     const std::shared_ptr<DeviceState> state = DeviceState::Of(device);
-    Manifest* reader = nullptr;
-    bool read = false;
-    if (device->manifestType == kManifestDb) {
-        auto* db = new ManifestDb;
-        reader = db;
-        device->manifest = static_cast<VoBase*>(reader);
-        CreateKinds(device);
-        reader->SetCancelFlag(&state->CancelFlag());
-        read = db->ReadDb(device->backupPath);
-    } else if (device->manifestType == kManifestMbdb) {
-        auto* mbdb = new Mbdb;
-        reader = mbdb;
-        device->manifest = static_cast<VoBase*>(reader);
-        CreateKinds(device);
-        reader->SetCancelFlag(&state->CancelFlag());
-        read = mbdb->ReadMBDB(device->backupPath);
-    } else {
-        return device->manifestType;
-    }
+    reader->SetCancelFlag(&state->CancelFlag());
+    const bool read = reader->Read(device->backupPath);
     reader->SetCancelFlag(nullptr);
     if (!reader->Problem().empty()) AddReadProblem(device, reader->Problem());
     return read ? 1 : 0;
