@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 void** DomainArk::service = nullptr;
+void (*DomainArk::cancelReading)(BackupDevice*) = &CancelBackupDevice;
+void (*DomainArk::resumeReading)(BackupDevice*) = &ResumeBackupDevice;
+char* (*DomainArk::contentProblem)(BackupDevice*, iDeviceContentType) = &GetContentProblem;
 
 void DomainArk::InitArkService() { service = CreateDataRecoveryService(); }
 

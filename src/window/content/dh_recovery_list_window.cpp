@@ -81,33 +81,12 @@ void DhRecoveryListWindow::CreateDescriptionText() {
 }
 
 void DhRecoveryListWindow::InitGrid() {
-    m_grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
-    m_grid->SetColLabelSize(12);
-    m_grid->SetRowLabelSize(0);
-    m_grid->SetDefaultRowSize(36, false);
-    m_grid->SetScrollRate(1, m_grid->GetScrollLineY());
-    m_grid->SetLabelFont(wxFont(DomainFace::GetRect("/face/listwindow/grid-label")->height,
-                                wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                "Arial", wxFONTENCODING_ISO8859_1));
-    m_grid->SetSelectionMode(wxGrid::wxGridSelectRows);
-    m_grid->EnableCellEditControl(false);
-    m_grid->EnableEditing(false);
-    m_grid->SetCellHighlightPenWidth(0);
-    m_grid->EnableDragGridSize(false);
-    m_grid->UseNativeColHeader(true);
+    StyleGrid(m_grid, {DomainFace::GetRect("/face/listwindow/grid-label")->height, 36, 0, 12,
+                       wxGrid::wxGridSelectRows});
 }
 
 wxString DhRecoveryListWindow::AddTitle(wxString label, int width, bool show) {
-    m_grid->AppendCols(1);
-    const int col = m_grid->GetNumberCols() - 1;
-    if (show) {
-        m_grid->ShowCol(col);
-        m_grid->SetColLabelValue(col, label);
-        m_grid->SetColSize(col, width);
-        m_grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
-    } else {
-        m_grid->HideCol(col);
-    }
+    AppendGridColumn(m_grid, label, width, show);
     return label;
 }
 
