@@ -375,6 +375,17 @@ std::vector<HostileCase> Cases() {
              fs::resize_file(file, fs::file_size(file) / 2);
          },
          {"messages problem: sms.db could not be read: file is incomplete"}},
+        {"ManifestMbdbCutMidRecord",
+         [](const std::string& root) {
+             BackupBuilder backup(root, "b", ManifestFormat::kMbdb);
+             SmsBackup(backup, {"hello"});
+             backup.AddFile("HomeDomain", "Library/Notes/notes.sqlite", "n");
+             backup.Finish();
+             const std::string manifest = backup.Path() + "Manifest.mbdb";
+             fs::resize_file(manifest, fs::file_size(manifest) - 5);
+         },
+         {"analyzed 1", "readProblem: Manifest.mbdb could not be read: file is incomplete",
+          "messages text: hello"}},
         {"SmsDbOverwrittenWithZeros",
          [](const std::string& root) { DamagedSmsBackup(root, "b", "", std::string(8192, '\0')); },
          {"messages problem: sms.db could not be read: file is damaged"}},
