@@ -418,6 +418,20 @@ std::vector<HostileCase> Cases() {
           "cd",
           "messages text: caf\xEF\xBF\xBD"},
          {"messages problem:"}},
+        {"InvalidUtf8InAHistoryTitle",
+         [](const std::string& root) {
+             BackupBuilder backup(root, "b", ManifestFormat::kMbdb);
+             backup.AddFile("HomeDomain", "Library/Safari/History.plist",
+                            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                            "<key>WebHistoryDates</key><array><dict><key></key>"
+                            "<string>http://a.example/</string><key>title</key>"
+                            "<string>ab\xFF"
+                            "cd</string></dict></array></dict></plist>");
+             backup.Finish();
+         },
+         {"safari: 1",
+          "safari title: ab\xEF\xBF\xBD"
+          "cd"}},
         {"RowsOnlyInTheWalSidecar",
          [](const std::string& root) {
              const std::string db = root + "wal/sms.db";
