@@ -37,8 +37,8 @@ const LanguageItem kLanguageItems[] = {
     {kLanguageJapanese, "日本語"},
 };
 
-// The toolkit fills in a stock help text for stock ids (5000, 5003, 5004, 5014) whenever the help
-// is set empty; the menu's entries have none.
+// The toolkit fills in a stock help text for stock ids (About, Quit) whenever the help is set
+// empty; the menu's entries have none.
 class PlainMenuItem : public wxMenuItem {
 public:
     PlainMenuItem(wxMenu* menu, int id, const wxString& label) : wxMenuItem(menu, id, label) {
@@ -126,6 +126,8 @@ void MainFrameIDeviceBackup::SetupMenu() {
     help->Append(new PlainMenuItem(help, kMenuCheckForUpdate, _("Check for Update")));
     help->AppendSeparator();
     help->Append(new PlainMenuItem(help, kMenuAbout, _("About") + " " + GetProductAlias()));
+    help->AppendSeparator();
+    help->Append(new PlainMenuItem(help, kMenuQuit, _("Quit") + "\tCtrl+Q"));
 
     auto* bar = new wxMenuBar;
     bar->Append(help, _("Help"));
@@ -155,10 +157,10 @@ void MainFrameIDeviceBackup::OnLanguage(wxCommandEvent& event) {
 void MainFrameIDeviceBackup::OnMenuItemClick(wxCommandEvent& event) {
     switch (event.GetId()) {
         case kMenuHelp:
-            if (kOption != nullptr) wxLaunchDefaultBrowser(kOption->m_helpUrl);
+            if (kOption != nullptr) AppUtil::OpenWithDesktop(kOption->m_helpUrl);
             break;
         case kMenuSupport:
-            if (kOption != nullptr) wxLaunchDefaultBrowser(kOption->m_supportUrl);
+            if (kOption != nullptr) AppUtil::OpenWithDesktop(kOption->m_supportUrl);
             break;
         case kMenuCheckForUpdate:
             StartUpdateCheck();

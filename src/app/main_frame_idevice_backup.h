@@ -9,11 +9,13 @@ class DhRecoveryKindWindow;
 class DhRecoveryListWindow;
 class DhToolbar;
 
+// Help, Support and Check for Update have plain ids: the toolkit's stock ids of those numbers
+// (Open, Save, Save As) would bring their stock accelerators along. About and Quit are meant.
 enum MenuCommandId {
-    kMenuHelp = 5000,
-    kMenuSupport = 5003,
-    kMenuCheckForUpdate = 5004,
-    kMenuQuit = wxID_EXIT,    // 5006
+    kMenuHelp = wxID_HIGHEST + 1,
+    kMenuSupport,
+    kMenuCheckForUpdate,
+    kMenuQuit = wxID_EXIT,    // 5006, Ctrl+Q
     kMenuAbout = wxID_ABOUT,  // 5014
 };
 

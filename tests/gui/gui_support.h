@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "domain/kind_records.h"
+#include "thread/cjx_subject.h"
 #include "temp_dir.h"
 
+class DhRecoveryKindWindow;
+class wxGrid;
+class DhRecoveryListWindow;
 class MainFrameIDeviceBackup;
+class Device;
 
 namespace guitest {
 
@@ -60,6 +66,37 @@ private:
 };
 
 std::string LanguageFileOf(const testsupport::TempDir& userDir);
+
+// Collects what the list page hands over on Start Scan.
+class ScanObserver : public CjxObserver {
+public:
+    void AcceptMessage(CjxSubject*, void* message) override {
+        received.push_back(static_cast<Device*>(message));
+    }
+    std::vector<Device*> received;
+};
+
+// A key pressed on a window, as the keyboard delivers it to the focused control.
+void PressKey(wxWindow* target, int key, int modifiers = 0);
+// A left click on a grid's cell, as the grid reports it.
+void ClickCell(wxGrid* grid, int row, int col);
+
+// The demo backups in a root of their own, the main window over them, and the current demo
+// backup opened on the kind page with every kind loaded.
+class DemoKindPage {
+public:
+    DemoKindPage();
+    ~DemoKindPage();
+    // Selects the kind in the tree, as a click would, and lets its rows arrive.
+    void Select(TreeCtrlIcon_Kind kind);
+
+    testsupport::TempDir user;
+    testsupport::TempDir root;
+    MainWindowFixture* window = nullptr;
+    DhRecoveryListWindow* list = nullptr;
+    DhRecoveryKindWindow* page = nullptr;
+    Device* device = nullptr;
+};
 
 }  // namespace guitest
 

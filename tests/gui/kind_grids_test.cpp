@@ -320,7 +320,8 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
     EXPECT_EQ(ticked(2, 4), -1);
 }
 
-TEST_F(KindGridsTest, MovingOntoTheFirstCellTicksAReportRow) {
+// The arrows only move; Space ticks the current row, a click ticks the row whose box it hits.
+TEST_F(KindGridsTest, ArrowsMoveSpaceAndClicksOnTheBoxTick) {
     TwoRecords<SafariHistory>(device_, TreeCtrlIcon_Safari,
                               [](SafariHistory& h) { h.title = "x"; });
     Open();
@@ -333,14 +334,25 @@ TEST_F(KindGridsTest, MovingOntoTheFirstCellTicksAReportRow) {
         cell->DecRef();
         return value;
     };
-    grid->SetGridCursor(1, 2);
-    EXPECT_EQ(ticked(1), 0);
-    grid->SetGridCursor(1, 0);
-    EXPECT_NE(ticked(1), 0);
     grid->SetGridCursor(0, 0);
-    grid->SetGridCursor(1, 0);
+    PressKey(grid, WXK_DOWN);
+    EXPECT_EQ(grid->GetGridCursorRow(), 1);
+    PressKey(grid, WXK_UP);
+    PressKey(grid, WXK_DOWN);
+    EXPECT_EQ(ticked(0), 0);
     EXPECT_EQ(ticked(1), 0);
+    PressKey(grid, WXK_SPACE);
+    EXPECT_NE(ticked(1), 0);
+    EXPECT_EQ(ticked(0), 0);
+    PressKey(grid, WXK_SPACE);
+    EXPECT_EQ(ticked(1), 0);
+
+    ClickCell(grid, 0, 2);  // a text cell: the row is shown, not ticked
+    EXPECT_EQ(ticked(0), 0);
+    ClickCell(grid, 0, 0);
     EXPECT_NE(ticked(0), 0);
+    ClickCell(grid, 0, 0);  // again on the same box: unticked
+    EXPECT_EQ(ticked(0), 0);
 }
 
 }  // namespace

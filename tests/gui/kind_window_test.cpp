@@ -177,7 +177,7 @@ TEST_F(KindWindowTest, MessagesShowTheNarrowGridAndTheConversationOtherKindsHide
     EXPECT_TRUE(page_->GetMessageWindow()->IsShown());
     EXPECT_EQ(page_->GetCurrentKind(), TreeCtrlIcon_Messages);
 
-    // Moving onto a conversation's phone cell shows it without ticking; its first cell ticks it.
+    // Moving onto a conversation shows it without ticking, even onto its box; a click on the box ticks.
     wxGrid* grid = page_->GetCurrentView();
     ASSERT_TRUE(PumpUntil([&] { return grid->GetNumberRows() > 0; }));
     grid->SetGridCursor(0, 2);
@@ -187,6 +187,8 @@ TEST_F(KindWindowTest, MessagesShowTheNarrowGridAndTheConversationOtherKindsHide
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->m_checked, 0);
     grid->SetGridCursor(0, 0);
+    EXPECT_EQ(check->m_checked, 0);
+    ClickCell(grid, 0, 0);
     EXPECT_NE(check->m_checked, 0);
     check->DecRef();
 

@@ -24,15 +24,6 @@ using testsupport::TempDir;
 
 namespace {
 
-// Collects what the list page hands over on Start Scan.
-class ScanObserver : public CjxObserver {
-public:
-    void AcceptMessage(CjxSubject*, void* message) override {
-        received.push_back(static_cast<Device*>(message));
-    }
-    std::vector<Device*> received;
-};
-
 class ListPageTest : public ::testing::Test {
 protected:
     ListPageTest() : zone_("UTC") {}

@@ -4,6 +4,7 @@
 #include <wx/init.h>
 #include <wx/intl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,16 @@ private:
     wxLocale locale_;
 };
 
+// The dark-theme tests run under a dark GTK theme when run on their own (ctest runs each test
+// alone); run with the others they check the same under whatever theme the display has.
+void DarkThemeWhenAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--gtest_filter=DarkTheme", 24) == 0) {
+            setenv("GTK_THEME", "Adwaita:dark", 1);
+        }
+    }
+}
+
 bool OnlyListing(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
@@ -36,6 +47,7 @@ bool OnlyListing(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const bool onlyListing = OnlyListing(argc, argv);  // before gtest takes its flags out
+    DarkThemeWhenAsked(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (onlyListing) return RUN_ALL_TESTS();
     // The program looks for its data beside its executable: present the test as run from there.

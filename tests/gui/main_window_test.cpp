@@ -6,6 +6,7 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,15 @@ std::vector<MenuEntry> Entries(wxMenu* menu) {
     std::vector<MenuEntry> entries;
     for (wxMenuItem* item : menu->GetMenuItems()) {
         EXPECT_TRUE(item->GetHelp().empty()) << item->GetItemLabelText();
-        EXPECT_EQ(nullptr, item->GetAccel()) << item->GetItemLabelText();
+        // Only Quit has a shortcut: Ctrl+Q.
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (item->GetId() == wxID_EXIT) {
+            EXPECT_TRUE(accel != nullptr && accel->GetFlags() == wxACCEL_CTRL &&
+                        accel->GetKeyCode() == 'Q')
+                << item->GetItemLabelText();
+        } else {
+            EXPECT_EQ(nullptr, accel) << item->GetItemLabelText();
+        }
         entries.push_back({item->IsSubMenu()     ? -2
                            : item->IsSeparator() ? wxID_SEPARATOR
                                                  : item->GetId(),
@@ -107,10 +116,11 @@ void ExpectMenu(wxFrame* frame, const std::vector<std::string>& labels, int chec
     EXPECT_EQ(labels[0], bar->GetMenuLabelText(0).utf8_string());
     const std::vector<MenuEntry> entries = Entries(bar->GetMenu(0));
     const std::vector<std::pair<int, std::string>> expected = {
-        {5000, labels[0]},    {-2, labels[1]},
-        {wxID_SEPARATOR, ""}, {5003, labels[2]},
-        {wxID_SEPARATOR, ""}, {5004, labels[3]},
-        {wxID_SEPARATOR, ""}, {5014, labels[4] + " Brightfold Quillmark"}};
+        {kMenuHelp, labels[0]},    {-2, labels[1]},
+        {wxID_SEPARATOR, ""},      {kMenuSupport, labels[2]},
+        {wxID_SEPARATOR, ""},      {kMenuCheckForUpdate, labels[3]},
+        {wxID_SEPARATOR, ""},      {5014, labels[4] + " Brightfold Quillmark"},
+        {wxID_SEPARATOR, ""},      {wxID_EXIT, labels[5]}};
     ASSERT_EQ(expected.size(), entries.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -138,7 +148,8 @@ TEST_F(MainWindowTest, FirstStartIsEnglishAndWritesTheLanguageFile) {
     MainWindowFixture window(user_, root_);
     EXPECT_EQ("58", LanguageFileOf(user_));
     ExpectButtonLabels(window.frame, "Start Scan", "Home");
-    ExpectMenu(window.frame, {"Help", "Language", "Support", "Check for Update", "About"}, 58);
+    ExpectMenu(window.frame, {"Help", "Language", "Support", "Check for Update", "About", "Quit"},
+               58);
 }
 
 TEST_F(MainWindowTest, ChoosingGermanStoresItAndRelabelsAtOnce) {
@@ -147,8 +158,8 @@ TEST_F(MainWindowTest, ChoosingGermanStoresItAndRelabelsAtOnce) {
         Choose(window.frame, 89);
         EXPECT_EQ("89", LanguageFileOf(user_));
         EXPECT_EQ(89, window.frame->GetLanguage());
-        ExpectMenu(window.frame, {"Hilfe", "Sprache", "Support", "Nach Updates suchen", "Über"},
-                   89);
+        ExpectMenu(window.frame,
+                   {"Hilfe", "Sprache", "Support", "Nach Updates suchen", "Über", "Beenden"}, 89);
         EXPECT_EQ("Gerätename",
                   window.frame->GetListWindow()->GetGrid()->GetColLabelValue(0).utf8_string());
         ExpectButtonLabels(window.frame, "Scan starten", "Startseite");

@@ -103,10 +103,10 @@ TEST_F(RecoverTest, TwoTickedConversationsBecomeTheMessagesReport) {
     ASSERT_NE(nullptr, conversations);
     ASSERT_GE(conversations->size(), 4u);
     Select(TreeCtrlIcon_Messages, static_cast<int>(conversations->size()));
-    // Onto row 3's name: shown, not ticked; then the first cells of rows 3 and 1.
+    // Onto row 3's name: shown, not ticked; then a click on the boxes of rows 3 and 1.
     MoveTo(3, 1);
-    MoveTo(3, 0);
-    MoveTo(1, 0);
+    ClickCell(kind_->GetCurrentView(), 3, 0);
+    ClickCell(kind_->GetCurrentView(), 1, 0);
 
     const std::vector<ShownDialog> shown = Recover(out_.Path() + "msgs");
     ASSERT_EQ(1u, shown.size());  // the chooser only: nothing failed

@@ -8,6 +8,7 @@
 #include "common/product.h"
 #include "domain/domain_option.h"
 #include "window/base/dh_transparent_statics.h"
+#include "window/base/skin_colours.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ bool AboutDialogBase::Create(wxBitmap* background, wxWindow* parent, int id, con
     background_ = background;
     if (!wxDialog::Create(parent, id, title, pos, size, style)) return false;
     Bind(wxEVT_PAINT, &AboutDialogBase::OnPaint, this);
+    UseSkinColours(this);
 
     const wxImage icon =
         ImageUtil::GetBitmapResource("application/application.png", wxBITMAP_TYPE_PNG)
@@ -67,7 +69,7 @@ void AboutDialogBase::CreateControl() {
 
     auto* product =
         new DhStaticTextBase(this, wxID_ANY, GetProductAlias() + " " + GetProductVersion());
-    product->SetForegroundColour(*wxBLACK);
+    product->SetForegroundColour(SkinTextColour());
     CentreHorizontally(product, width, kProductY);
 
     const wxString home = kOption != nullptr ? kOption->m_homeUrl : wxString();
@@ -108,7 +110,10 @@ void AboutDialogBase::PaintBg(wxDC& dc) {
     if (background_ != nullptr && background_->IsOk()) dc.DrawBitmap(*background_, 0, 0, true);
 }
 
-void AboutDialogBase::PaintTitle(wxDC& dc) { dc.DrawText(GetTitle(), 10, 8); }
+void AboutDialogBase::PaintTitle(wxDC& dc) {
+    UseSkinTextColour(dc);
+    dc.DrawText(GetTitle(), 10, 8);
+}
 
 void AboutDialogBase::CreateTitleControl() {}
 

@@ -24,7 +24,9 @@ bool DhBitmapButton::Create(wxWindow* parent, int id, const wxPoint& pos, const 
     has_background_ = false;
     frozen_ = false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    return wxControl::Create(parent, id, pos, size, style, validator);
+    if (!wxControl::Create(parent, id, pos, size, style, validator)) return false;
+    dh_button_mouse::BindKeyboard(this);
+    return true;
 }
 
 void DhBitmapButton::set_background(const wxBitmap& background) {
@@ -85,6 +87,7 @@ const wxBitmap* DhBitmapButton::PictureFor(int status) const {
 void DhBitmapButton::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     DrawTo(dc);
+    dh_button_mouse::DrawFocus(this, dc);
 }
 
 void DhBitmapButton::DrawTo(wxDC& dc) {

@@ -37,4 +37,32 @@ bool Enable(wxControl* button, int& status, bool enable) {
     return button->wxControl::Enable(enable);
 }
 
+void BindKeyboard(wxControl* button) {
+    button->Bind(wxEVT_KEY_DOWN, [button](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if (key != WXK_SPACE && key != WXK_RETURN && key != WXK_NUMPAD_ENTER) {
+            event.Skip();
+            return;
+        }
+        if (!button->IsEnabled()) return;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    });
+    auto repaint = [button](wxFocusEvent& event) {
+        event.Skip();
+        button->Refresh(false);
+    };
+    button->Bind(wxEVT_SET_FOCUS, repaint);
+    button->Bind(wxEVT_KILL_FOCUS, repaint);
+}
+
+void DrawFocus(wxControl* button, wxDC& dc) {
+    if (!button->HasFocus()) return;
+    const wxSize size = button->GetClientSize();
+    dc.SetPen(wxPen(button->GetForegroundColour(), 1, wxPENSTYLE_DOT));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRoundedRectangle(4, 4, size.x - 8, size.y - 8, 3);
+}
+
 }  // namespace dh_button_mouse

@@ -24,7 +24,9 @@ wxBEGIN_EVENT_TABLE(DhWordButton, wxControl) EVT_PAINT(DhWordButton::OnPaint)
     text_x_ = 0;
     text_y_ = 0;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    return wxControl::Create(parent, id, pos, wxDefaultSize, wxBORDER_NONE);
+    if (!wxControl::Create(parent, id, pos, wxDefaultSize, wxBORDER_NONE)) return false;
+    dh_button_mouse::BindKeyboard(this);
+    return true;
 }
 
 void DhWordButton::SliceSkin(wxBitmap& skin, int left_width, int centre_width, wxBitmap* slices) {
@@ -202,6 +204,7 @@ void DhWordButton::OnPaint(wxPaintEvent&) {
     dc.SetTextForeground(GetForegroundColour());
     dc.SetFont(GetFont());
     dc.DrawText(text_, text_x_, text_y_);
+    dh_button_mouse::DrawFocus(this, dc);
 }
 
 DhWordButton* CreateBigWordButton(wxWindow* parent, int id, const wxPoint& position,

@@ -5,6 +5,7 @@
 
 #include "common/image_util.h"
 #include "domain/kind_records.h"
+#include "window/base/skin_colours.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ wxBEGIN_EVENT_TABLE(DhKindMessageWindow, wxScrolledCanvas) EVT_PAINT(DhKindMessa
       m_firstY(kFirstY) {
     SetScrollRate(1, 1);
     SetVirtualSize(kVirtualWidth, 800);
-    SetBackgroundColour(*wxWHITE);
+    UseSkinColours(this);
     ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
     m_incomingBottom = LoadPiece("incoming_bottom.png");
     m_incomingCenter = LoadPiece("incoming_center.png");
@@ -214,6 +215,7 @@ void DhKindMessageWindow::OnPaint(wxPaintEvent&) {
 void DhKindMessageWindow::DrawMessageShows(wxDC& dc, int top, int bottom) {
     if (!PiecesLoaded()) return;
     dc.SetFont(GetFont());
+    UseSkinTextColour(dc);
     for (const MessageShow* show : m_shows) {
         if (show->m_topY >= bottom) break;
         if (show->m_bottomY + show->m_bottomImage->GetHeight() <= top) continue;

@@ -4,6 +4,7 @@
 
 #include "domain/kind_table.h"
 #include "window/base/face_values.h"
+#include "window/base/skin_colours.h"
 #include "window/content/dh_tree_ctrl.h"
 
 DhKindTree::DhKindTree(wxWindow* page, int id, const wxRect& rect)
@@ -11,6 +12,7 @@ DhKindTree::DhKindTree(wxWindow* page, int id, const wxRect& rect)
           new DhTreeCtrl(page, id, rect.GetPosition(), rect.GetSize(),
                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxBORDER_NONE)) {
     tree_->SetBackgroundColour(FaceEntryColour("/face/kindwindow/treectrl/colour"));
+    tree_->SetForegroundColour(SkinTextColour());
     tree_->SetIndent(2);
     const wxTreeItemId root = tree_->AddRoot("root");
     for (int kind = 0; kind < kDeviceKindCount; ++kind) {

@@ -2,6 +2,7 @@
 
 #include <wx/settings.h>
 
+#include "window/base/skin_colours.h"
 #include "window/content/dh_photo_check_cell_render.h"
 #include "window/content/xy_grid.h"
 
@@ -58,8 +59,12 @@ wxGrid* DhPhotoGrids::Create() {
     for (int col = 0; col < kPhotosPerRow; ++col)
         AppendGridColumn(grid, ".", kPhotoCellWidth, true);
     grid->SetColLabelSize(0);
-    grid->SetSelectionBackground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    UseSkinColours(grid);
+    // A ticked photo is framed; the cursor's cell is not coloured.
+    grid->SetSelectionBackground(SkinBackgroundColour());
+    grid->SetSelectionForeground(SkinTextColour());
     grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &DhPhotoGrids::OnCellClick, this);
+    grid->Bind(wxEVT_KEY_DOWN, &DhPhotoGrids::OnKey, this);
     return grid;
 }
 
@@ -89,19 +94,31 @@ void DhPhotoGrids::CollectTicks(wxGrid* grid, int lastIndex, std::vector<int>& i
     });
 }
 
-void DhPhotoGrids::OnCellClick(wxGridEvent& event) {
-    auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
-    if (grid == nullptr) return;
-    const int row = event.GetRow();
-    const int col = event.GetCol();
+// False for a "--" cell, which holds no picture.
+bool DhPhotoGrids::Toggle(wxGrid* grid, int row, int col) {
     const wxString value =
         grid->GetTable() != nullptr ? grid->GetTable()->GetValue(row, col) : wxString();
-    if (value == kNoPhoto) {
-        event.Skip();
-        return;
-    }
+    if (value == kNoPhoto) return false;
     if (DhPhotoCheckCellRender* check = TickOf(grid, row, col)) {
         check->m_checked = check->m_checked != 0 ? 0 : 1;
         if (auto* xy = dynamic_cast<XyGrid*>(grid)) xy->RefreshAppointCell(row, col);
     }
+    return true;
+}
+
+void DhPhotoGrids::OnCellClick(wxGridEvent& event) {
+    auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
+    if (grid == nullptr) return;
+    if (!Toggle(grid, event.GetRow(), event.GetCol())) event.Skip();
+}
+
+// Space ticks or unticks the picture under the cursor; the arrows only move.
+void DhPhotoGrids::OnKey(wxKeyEvent& event) {
+    auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
+    if (grid == nullptr || event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers() ||
+        grid->GetGridCursorRow() < 0) {
+        event.Skip();
+        return;
+    }
+    Toggle(grid, grid->GetGridCursorRow(), grid->GetGridCursorCol());
 }

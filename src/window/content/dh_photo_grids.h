@@ -23,7 +23,9 @@ public:
     static void CollectTicks(wxGrid* grid, int lastIndex, std::vector<int>& indexes);
 
 private:
+    static bool Toggle(wxGrid* grid, int row, int col);
     void OnCellClick(wxGridEvent& event);
+    void OnKey(wxKeyEvent& event);
 
     wxWindow* page_;
     wxRect area_;

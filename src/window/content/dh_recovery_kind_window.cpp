@@ -10,6 +10,7 @@
 #include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
 #include "window/base/dh_word_button.h"
+#include "window/base/skin_colours.h"
 #include "window/content/dh_kind_message_window.h"
 #include "window/content/dh_kind_tree.h"
 #include "window/content/dh_photo_grids.h"
@@ -61,8 +62,7 @@ bool DhRecoveryKindWindow::Create(wxBitmap* background, wxWindow* parent, int id
 
     m_checkAll = new wxCheckBox(this, kKindCheckAllId, "..",
                                 wxPoint(grid.x + 4, grid.y + grid.height + 2), wxDefaultSize, 0);
-    m_checkAll->SetBackgroundColour(*wxWHITE);
-    m_checkAll->SetForegroundColour(*wxBLACK);
+    UseSkinColours(m_checkAll);
 
     // Beside the conversations' report grid.
     const int conversations = KindOf(TreeCtrlIcon_Messages).gridWidth;

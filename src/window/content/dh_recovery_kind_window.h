@@ -1,6 +1,7 @@
 #ifndef QUILLMARK_WINDOW_CONTENT_DH_RECOVERY_KIND_WINDOW_H
 #define QUILLMARK_WINDOW_CONTENT_DH_RECOVERY_KIND_WINDOW_H
 
+#include <wx/containr.h>
 #include <wx/control.h>
 #include <wx/grid.h>
 #include <wx/treebase.h>
@@ -35,7 +36,10 @@ enum KindWindowId {
 // (report grid, conversation view, photo grid), Check All, the gauge, Back and Recover. Notified
 // with a Device* by the list page; notifies nullptr on Back. Its background work (loading,
 // thumbnails, export) stops when Back is pressed or the page is destroyed.
-class DhRecoveryKindWindow : public wxControl, public CjxObserver, public CjxSubject {
+// Tab moves through its controls.
+class DhRecoveryKindWindow : public wxNavigationEnabled<wxControl>,
+                             public CjxObserver,
+                             public CjxSubject {
 public:
     DhRecoveryKindWindow();
     ~DhRecoveryKindWindow() override;

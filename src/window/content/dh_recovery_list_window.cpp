@@ -9,6 +9,7 @@
 #include "domain/domain_face.h"
 #include "window/base/dh_word_button.h"
 #include "window/base/face_values.h"
+#include "window/base/skin_colours.h"
 #include "window/content/dh_pdf_item_grid_cell_renderer.h"
 #include "window/content/xy_grid.h"
 
@@ -61,6 +62,9 @@ bool DhRecoveryListWindow::Create(wxBitmap* background, wxWindow* parent, int id
     m_grid =
         new XyGrid(this, wxID_ANY, gridRect->GetPosition(), gridRect->GetSize(), wxWANTS_CHARS);
     InitGrid();
+    UseSkinColours(m_grid);
+    m_grid->Bind(wxEVT_GRID_SELECT_CELL, &DhRecoveryListWindow::OnCursorMoved, this);
+    m_grid->Bind(wxEVT_KEY_DOWN, &DhRecoveryListWindow::OnGridKey, this);
     for (const ColumnSpec& column : kColumns) AddTitle(wxString(), column.width, true);
 
     const wxRect* buttonPos = DomainFace::GetRect("/face/listwindow/scan-button");
@@ -128,6 +132,11 @@ void DhRecoveryListWindow::Append(const wxString& name, const wxString& date,
 
 void DhRecoveryListWindow::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
+    DrawPage(dc);
+}
+
+void DhRecoveryListWindow::DrawPage(wxDC& dc) {
+    UseSkinTextColour(dc);
     if (m_background != nullptr && m_background->IsOk()) dc.DrawBitmap(*m_background, 0, 0, false);
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     font.SetPointSize(m_description1Font->height);
@@ -202,6 +211,27 @@ void DhRecoveryListWindow::OnScan(wxCommandEvent&) {
     }
     Hide();
     Notify(device);
+}
+
+// The arrow keys move the selection with the cursor, so that Start Scan takes the row the user
+// sees; Control-click keeps its own toggling.
+void DhRecoveryListWindow::OnCursorMoved(wxGridEvent& event) {
+    event.Skip();
+    if (event.ControlDown() || event.GetRow() < 0) return;
+    const int row = event.GetRow();
+    CallAfter([this, row] {
+        if (row < m_grid->GetNumberRows()) m_grid->SelectRow(row);
+    });
+}
+
+void DhRecoveryListWindow::OnGridKey(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent scan(wxEVT_BUTTON, kScanButtonId);
+    scan.SetEventObject(m_scanButton);
+    m_scanButton->GetEventHandler()->ProcessEvent(scan);
 }
 
 void DhRecoveryListWindow::DoControlStartScanLayout(wxSizeEvent& event) {

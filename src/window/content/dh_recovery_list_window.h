@@ -1,7 +1,9 @@
 #ifndef QUILLMARK_WINDOW_CONTENT_DH_RECOVERY_LIST_WINDOW_H
 #define QUILLMARK_WINDOW_CONTENT_DH_RECOVERY_LIST_WINDOW_H
 
+#include <wx/containr.h>
 #include <wx/control.h>
+#include <wx/grid.h>
 
 #include <vector>
 
@@ -14,7 +16,10 @@ class XyGrid;
 
 // The first page: instructions, one grid row per backup and Start Scan. Notifies its observers
 // with the chosen Device* and hides; shows itself again when the kind page notifies.
-class DhRecoveryListWindow : public wxControl, public CjxObserver, public CjxSubject {
+// Tab moves through its controls.
+class DhRecoveryListWindow : public wxNavigationEnabled<wxControl>,
+                             public CjxObserver,
+                             public CjxSubject {
 public:
     DhRecoveryListWindow();
     ~DhRecoveryListWindow() override;
@@ -39,10 +44,14 @@ public:
     // The line under the grid saying where backups were looked for; empty when it is not needed.
     wxString GetSourceNote() const;
 
+    // Background picture and texts, in the skin's colours whatever the DC started with.
+    void DrawPage(wxDC& dc);
     void OnPaint(wxPaintEvent& event);
     void OnScan(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
     void DoControlStartScanLayout(wxSizeEvent& event);
+    void OnCursorMoved(wxGridEvent& event);
+    void OnGridKey(wxKeyEvent& event);
 
 private:
     void CreateDescriptionText();

@@ -5,6 +5,7 @@
 #include "domain/domain_face.h"
 #include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
+#include "window/base/skin_colours.h"
 #include "window/content/dh_photo_check_cell_render.h"
 #include "window/content/kind_grid_table.h"
 #include "window/content/xy_grid.h"
@@ -66,12 +67,15 @@ wxGrid* DhReportGrids::Create(const Device* device, TreeCtrlIcon_Kind kind) {
               {DomainFace::GetRect("/face/kindwindow/grid-label")->height, kRowHeight, 0,
                kColumnLabelHeight, wxGrid::wxGridSelectRows},
               new KindGridTable(device, kind));
+    UseSkinColours(grid);
     for (const KindColumn& column : row.columns) {
         const bool shown = column.label != nullptr;
         AppendGridColumn(grid, shown ? "." : "", shown ? 1 : 0, shown);
         if (grid->GetNumberCols() > 1) SetTextColumnLook(grid, grid->GetNumberCols() - 1);
     }
     grid->Bind(wxEVT_GRID_SELECT_CELL, &DhReportGrids::OnCellSelected, this);
+    grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &DhReportGrids::OnCellClicked, this);
+    grid->Bind(wxEVT_KEY_DOWN, &DhReportGrids::OnKey, this);
     return grid;
 }
 
@@ -122,17 +126,34 @@ void DhReportGrids::CollectTicks(wxGrid* grid, std::vector<int>& rows) {
     }
 }
 
-// Moving onto a row's first cell ticks or unticks it.
+void DhReportGrids::Toggle(wxGrid* grid, int row) {
+    DhPhotoCheckCellRender* check = row >= 0 ? TickOf(grid, row) : nullptr;
+    if (check == nullptr) return;
+    check->m_checked = check->m_checked != 0 ? 0 : 1;
+    if (auto* xy = dynamic_cast<XyGrid*>(grid)) xy->RefreshAppointCell(row, 0);
+}
+
+// Moving the cursor, by mouse or arrow keys, only shows the row; it ticks nothing.
 void DhReportGrids::OnCellSelected(wxGridEvent& event) {
     event.Skip();
     auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
-    if (grid == nullptr) return;
-    const int row = event.GetRow();
-    DhPhotoCheckCellRender* check = TickOf(grid, row);
-    if (check == nullptr) return;
-    if (rowSelected_) rowSelected_(grid, row);
-    if (event.GetCol() == 0) {
-        check->m_checked = check->m_checked != 0 ? 0 : 1;
-        if (auto* xy = dynamic_cast<XyGrid*>(grid)) xy->RefreshAppointCell(row, 0);
+    if (grid == nullptr || TickOf(grid, event.GetRow()) == nullptr) return;
+    if (rowSelected_) rowSelected_(grid, event.GetRow());
+}
+
+// A click on a row's tick box ticks or unticks it, whether or not the row is current.
+void DhReportGrids::OnCellClicked(wxGridEvent& event) {
+    event.Skip();
+    auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
+    if (grid != nullptr && event.GetCol() == 0) Toggle(grid, event.GetRow());
+}
+
+// Space ticks or unticks the current row.
+void DhReportGrids::OnKey(wxKeyEvent& event) {
+    auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
+    if (grid == nullptr || event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
     }
+    Toggle(grid, grid->GetGridCursorRow());
 }

@@ -45,7 +45,10 @@ public:
     static void CollectTicks(wxGrid* grid, std::vector<int>& rows);
 
 private:
+    static void Toggle(wxGrid* grid, int row);
     void OnCellSelected(wxGridEvent& event);
+    void OnCellClicked(wxGridEvent& event);
+    void OnKey(wxKeyEvent& event);
 
     wxWindow* page_;
     wxRect area_;

@@ -9,6 +9,7 @@ bool XyGrid::Create(wxWindow* parent, int id, const wxPoint& pos, const wxSize& 
                     const wxString& name) {
     if (!wxGrid::Create(parent, id, pos, size, style, name)) return false;
     GetGridWindow()->Bind(wxEVT_LEFT_DOWN, &XyGrid::OnMouseLeft, this);
+    Bind(wxEVT_KEY_DOWN, &XyGrid::OnKeyDown, this);
     return true;
 }
 
@@ -32,6 +33,17 @@ void XyGrid::OnMouseLeft(wxMouseEvent& event) {
     CalcUnscrolledPosition(event.GetX(), event.GetY(), &x, &y);
     if (YToRow(y) == wxNOT_FOUND) ClearSelection();
     event.Skip();
+}
+
+// The grid would keep Tab to itself, moving between cells: Tab goes on to the page's next
+// control instead, so that the keyboard reaches every button.
+void XyGrid::OnKeyDown(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_TAB || event.HasAnyModifiers() && !event.ShiftDown()) {
+        event.Skip();
+        return;
+    }
+    Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward
+                               : wxNavigationKeyEvent::IsForward);
 }
 
 wxArrayInt XyGrid::GetSelectedRows() const {

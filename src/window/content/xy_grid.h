@@ -4,7 +4,7 @@
 #include <wx/grid.h>
 
 // The grid of every page: Control-click toggles rows, a click below the last row clears the
-// selection.
+// selection, Tab leaves the grid.
 class XyGrid : public wxGrid {
 public:
     XyGrid() = default;
@@ -18,6 +18,7 @@ public:
 
     void OnClearChoice(wxGridEvent& event);
     void OnMouseLeft(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 
     // Whole selected rows, then every row of each selection block; duplicates are kept.
     wxArrayInt GetSelectedRows() const;
