@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 
 #include <functional>
 #include <memory>
@@ -212,7 +213,7 @@ TEST_F(KindGridsTest, EachReportKindShowsItsColumnsAndRows) {
         ASSERT_EQ(grid->GetNumberCols(), static_cast<int>(c.labels.size()) + hidden);
         for (size_t col = 0; col < c.labels.size(); ++col) {
             EXPECT_EQ(grid->GetColLabelValue(static_cast<int>(col)), c.labels[col]);
-            EXPECT_EQ(grid->GetColSize(static_cast<int>(col)), c.widths[col]);
+            EXPECT_GE(grid->GetColSize(static_cast<int>(col)), c.widths[col]);
         }
         if (hidden != 0) {
             EXPECT_FALSE(grid->IsColShown(6));
@@ -321,6 +322,59 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
 }
 
 // The arrows only move; Space ticks the current row, a click ticks the row whose box it hits.
+// Columns grow to their texts: a call time keeps its seconds, a Safari type its last letter, a
+// German label its end; a text beyond the cap is left to the detail view.
+TEST_F(KindGridsTest, ColumnsFitTheirLabelsAndTexts) {
+    struct FitCase {
+        TreeCtrlIcon_Kind kind;
+        int col;
+        std::string text;
+        std::function<void(Device&)> records;
+    };
+    const std::vector<FitCase> cases = {
+        {TreeCtrlIcon_CallHistory, 3, "2024-12-31 06:00:00",
+         [](Device& d) {
+             TwoRecords<CallHistory>(d, TreeCtrlIcon_CallHistory,
+                                     [](CallHistory& c) { c.date = "2024-12-31 06:00:00"; });
+         }},
+        {TreeCtrlIcon_Safari, 2, "bookmark",
+         [](Device& d) {
+             TwoRecords<SafariHistory>(d, TreeCtrlIcon_Safari,
+                                       [](SafariHistory& h) { h.type = "bookmark"; });
+         }},
+        {TreeCtrlIcon_Contacts, 3, "Brightfold Instruments International",
+         [](Device& d) {
+             TwoRecords<Contact>(d, TreeCtrlIcon_Contacts, [](Contact& c) {
+                 c.organization = "Brightfold Instruments International";
+             });
+         }},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        c.records(device_);
+        Open();
+        Select(c.kind);
+        wxGrid* grid = page_->GetCurrentView();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return grid->GetNumberRows() == 2; }));
+        PumpEvents();
+        wxClientDC dc(grid->GetGridWindow());
+        dc.SetFont(grid->GetDefaultCellFont());
+        EXPECT_GT(grid->GetColSize(c.col), dc.GetTextExtent(c.text).x);
+        dc.SetFont(grid->GetLabelFont());
+        for (int col = 1; col < grid->GetNumberCols(); ++col) {
+            if (!grid->IsColShown(col)) continue;
+            EXPECT_GT(grid->GetColSize(col), dc.GetTextExtent(grid->GetColLabelValue(col)).x);
+        }
+    }
+    // Sideways scrolling moves by as much as a step down, not by a pixel.
+    int x = 0;
+    int y = 0;
+    page_->GetCurrentView()->GetScrollPixelsPerUnit(&x, &y);
+    EXPECT_EQ(x, y);
+    EXPECT_GE(x, 10);
+}
+
 TEST_F(KindGridsTest, ArrowsMoveSpaceAndClicksOnTheBoxTick) {
     TwoRecords<SafariHistory>(device_, TreeCtrlIcon_Safari,
                               [](SafariHistory& h) { h.title = "x"; });

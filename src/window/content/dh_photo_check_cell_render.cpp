@@ -1,5 +1,6 @@
 #include "window/content/dh_photo_check_cell_render.h"
 
+#include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/renderer.h>
 
@@ -46,7 +47,11 @@ void DhPhotoCheckCellRender::Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, 
         dc.SetFont(attr.GetFont());
         dc.SetTextForeground(isSelected ? grid.GetSelectionForeground() : attr.GetTextColour());
         dc.SetClippingRegion(rect);
-        dc.DrawText(m_text, checkX + checkSize.x + 4, checkY);
+        const int textX = checkX + checkSize.x + 4;
+        // A name too long for the cell loses its middle, keeping its start and extension.
+        const wxString shown =
+            wxControl::Ellipsize(m_text, dc, wxELLIPSIZE_MIDDLE, rect.GetRight() - textX - 2);
+        dc.DrawText(shown, textX, checkY);
         dc.DestroyClippingRegion();
     }
 }

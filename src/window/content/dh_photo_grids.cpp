@@ -2,6 +2,8 @@
 
 #include <wx/settings.h>
 
+#include <algorithm>
+
 #include "window/base/skin_colours.h"
 #include "window/content/dh_photo_check_cell_render.h"
 #include "window/content/xy_grid.h"
@@ -10,7 +12,7 @@ namespace {
 
 enum {
     kPhotosPerRow = 5,
-    kPhotoCellWidth = 112,
+    kPhotoCellWidth = 112,  // at least; the five share the grid's width
     kPhotoRowHeight = 140,
     kPhotoRowLabelWidth = 32,
     kPhotoLabelFontSize = 9,
@@ -56,8 +58,11 @@ wxGrid* DhPhotoGrids::Create() {
     StyleGrid(grid, {kPhotoLabelFontSize, kPhotoRowHeight, kPhotoRowLabelWidth, -1,
                      wxGrid::wxGridSelectCells});
     grid->EnableGridLines(true);
-    for (int col = 0; col < kPhotosPerRow; ++col)
-        AppendGridColumn(grid, ".", kPhotoCellWidth, true);
+    // The five cells share the width left beside the row numbers and the scroll bar, so that a
+    // picture's name has room.
+    const int free = area_.width - kPhotoRowLabelWidth - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X);
+    const int cellWidth = std::max(static_cast<int>(kPhotoCellWidth), free / kPhotosPerRow);
+    for (int col = 0; col < kPhotosPerRow; ++col) AppendGridColumn(grid, ".", cellWidth, true);
     grid->SetColLabelSize(0);
     UseSkinColours(grid);
     // A ticked photo is framed; the cursor's cell is not coloured.

@@ -1,5 +1,8 @@
 #include "window/content/dh_report_grids.h"
 
+#include <wx/dcclient.h>
+#include <wx/renderer.h>
+
 #include <algorithm>
 
 #include "domain/domain_face.h"
@@ -12,7 +15,29 @@
 
 namespace {
 
-enum { kReportChunk = 50, kRowHeight = 36, kColumnLabelHeight = 12 };
+enum {
+    kReportChunk = 50,
+    kRowHeight = 36,
+    kColumnLabelHeight = 12,
+    kMeasuredRows = 200,     // rows whose texts size the columns: enough to be typical, and fast
+    kCellPadding = 12,       // the cell renderer's margins and a little air
+    kLabelPadding = 24,      // the native header's margins and sort arrow
+    kMaxColumnWidth = 480,   // a longer text is cut in the grid and read whole in the detail view
+    kMeasuredLines = 3,      // lines of a multi-line text that fit a row
+};
+
+// Width of the widest of the first lines of text.
+int TextWidth(wxDC& dc, const wxString& text) {
+    int widest = 0;
+    size_t start = 0;
+    for (int line = 0; line < kMeasuredLines && start <= text.length(); ++line) {
+        size_t end = text.find('\n', start);
+        if (end == wxString::npos) end = text.length();
+        widest = std::max(widest, dc.GetTextExtent(text.substr(start, end - start)).x);
+        start = end + 1;
+    }
+    return widest;
+}
 
 // The tick of a cell, or null when the cell holds none. The cell's attribute keeps the renderer
 // alive; GetCellRenderer's extra reference is dropped at once.
@@ -87,6 +112,32 @@ void DhReportGrids::SetColumnLabels(TreeCtrlIcon_Kind kind, wxGrid* grid) const 
         report->SetColLabelAndWidth(static_cast<int>(col), wxGetTranslation(columns[col].label),
                                     columns[col].width);
     }
+    FitColumns(kind, grid);
+}
+
+// The table's widths suit a small font and short texts: a column grows to fit its label and the
+// texts of the first rows (a full date with seconds, a long name), never below its table width.
+void DhReportGrids::FitColumns(TreeCtrlIcon_Kind kind, wxGrid* grid) {
+    const std::vector<KindColumn>& columns = KindOf(kind).columns;
+    wxClientDC dc(grid->GetGridWindow());
+    const int rows = std::min(grid->GetNumberRows(), static_cast<int>(kMeasuredRows));
+    const int checkWidth = wxRendererNative::Get().GetCheckBoxSize(grid).x + 8;
+    for (size_t index = 0; index < columns.size(); ++index) {
+        if (columns[index].label == nullptr) continue;
+        const int col = static_cast<int>(index);
+        dc.SetFont(grid->GetLabelFont());
+        int width = std::max(columns[index].width,
+                             dc.GetTextExtent(grid->GetColLabelValue(col)).x + kLabelPadding);
+        dc.SetFont(grid->GetDefaultCellFont());
+        for (int row = 0; row < rows; ++row) {
+            // The tick column draws its running number beside the box.
+            const wxString text = col == 0 ? wxString::Format("%d", grid->GetNumberRows())
+                                           : grid->GetTable()->GetValue(row, col);
+            width = std::max(width, TextWidth(dc, text) + kCellPadding + (col == 0 ? checkWidth : 0));
+            if (col == 0) break;
+        }
+        grid->SetColSize(col, std::min(width, static_cast<int>(kMaxColumnWidth)));
+    }
 }
 
 void DhReportGrids::QueueRows(Device* device, wxGrid* grid, TreeCtrlIcon_Kind kind) const {
@@ -106,6 +157,7 @@ void DhReportGrids::ShowChunk(const ReportChunkEvent& chunk) const {
     const size_t count = KindOf(chunk.kind).Count(*chunk.device);
     if (grid == nullptr || static_cast<size_t>(to) > count || from != grid->GetNumberRows()) return;
     AppendRows(grid, from, to);
+    if (from == 0) FitColumns(chunk.kind, grid);
     // The queued chunks keep the loop busy enough that the toolkit would only repaint after the
     // last one: draw rows that land on screen now.
     if (grid != nullptr && from < grid->GetNumberRows() && grid->IsVisible(from, 0, true)) {

@@ -46,6 +46,7 @@ public:
 
 private:
     static void Toggle(wxGrid* grid, int row);
+    static void FitColumns(TreeCtrlIcon_Kind kind, wxGrid* grid);
     void OnCellSelected(wxGridEvent& event);
     void OnCellClicked(wxGridEvent& event);
     void OnKey(wxKeyEvent& event);

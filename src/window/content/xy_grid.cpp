@@ -108,7 +108,8 @@ void StyleGrid(wxGrid* grid, const GridStyle& style, wxGridTableBase* table) {
     if (style.colLabelHeight >= 0) grid->SetColLabelSize(style.colLabelHeight);
     grid->SetRowLabelSize(style.rowLabelWidth);
     grid->SetDefaultRowSize(style.rowHeight, false);
-    grid->SetScrollRate(1, grid->GetScrollLineY());
+    // Sideways as far as a wheel notch goes down, not one pixel.
+    grid->SetScrollRate(grid->GetScrollLineY(), grid->GetScrollLineY());
     grid->SetLabelFont(wxFont(style.labelFontSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
                               wxFONTWEIGHT_NORMAL, false, "Arial", wxFONTENCODING_ISO8859_1));
     grid->SetSelectionMode(style.selection);
