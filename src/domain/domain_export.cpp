@@ -18,6 +18,7 @@ void DomainExport::ExportData(void* arg) {
     }
     auto* finished = new wxThreadEvent(wxEVT_THREAD, kThreadEventExportDone);
     finished->SetInt(failed);
+    finished->SetExtraLong(static_cast<long>(obj->rows.size()));
     finished->SetString(obj->output_dir);
     PostThreadResult(obj->handler, finished);
 }

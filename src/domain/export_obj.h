@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct ExportObj {
     std::vector<int> rows;  // indexes into the kind's records, in export order
     // Set when the export should stop; checked before each item. Null: never.
     const std::atomic<bool>* cancel = nullptr;
+    // Set by the user's Cancel of this export alone; checked like cancel. Null: never.
+    const std::atomic<bool>* userCancel = nullptr;
+    // How far the export has got: items reached, and when the handler was last told.
+    mutable size_t itemsReached = 0;
+    mutable std::chrono::steady_clock::time_point progressTold{};
     // The catalog as it stood when the export was asked for, read by the export thread: a
     // language change on the window thread replaces the toolkit's own catalog under it.
     // Null: the toolkit's current catalog.

@@ -4,12 +4,39 @@
 
 #include "common/app_util.h"
 #include "domain/domain_export_html.h"
+#include "thread/dh_thread_event.h"
 
 namespace {
 constexpr char kCatalogName[] = "language";
 }  // namespace
 
-bool ExportCancelled(const ExportObj& obj) { return obj.cancel != nullptr && obj.cancel->load(); }
+namespace {
+
+constexpr std::chrono::milliseconds kProgressInterval(100);
+
+void TellProgress(const ExportObj& obj) {
+    const auto now = std::chrono::steady_clock::now();
+    const size_t reached = obj.itemsReached++;
+    if (obj.handler == nullptr || (reached != 0 && now - obj.progressTold < kProgressInterval)) {
+        return;
+    }
+    obj.progressTold = now;
+    auto* progress = new wxThreadEvent(wxEVT_THREAD, kThreadEventExportProgress);
+    progress->SetInt(static_cast<int>(reached));
+    progress->SetExtraLong(static_cast<long>(obj.rows.size()));
+    PostThreadResult(obj.handler, progress);
+}
+
+}  // namespace
+
+bool ExportCancelled(const ExportObj& obj) {
+    if ((obj.cancel != nullptr && obj.cancel->load()) ||
+        (obj.userCancel != nullptr && obj.userCancel->load())) {
+        return true;
+    }
+    TellProgress(obj);
+    return false;
+}
 
 std::string Utf8Cell(const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();

@@ -25,6 +25,8 @@ const RecordList<Record>* ExportedRecords(const ExportObj& obj) {
     return obj.device != nullptr ? RecordsOf<Record>(*obj.device, obj.kind) : nullptr;
 }
 
+// Asked before each item: true when the export should stop. Also counts the item and tells the
+// request's handler how far the export has got, a few times a second.
 bool ExportCancelled(const ExportObj& obj);
 
 // A record text as UTF-8; empty when it cannot be converted.

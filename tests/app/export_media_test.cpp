@@ -116,7 +116,10 @@ TEST_F(MediaExportTest, MissingRecordingIsSkippedAndCounted) {
     const Finished finished = RunExport(TreeCtrlIcon_VoiceMemos, memos.list, {0, 1, 2}, out);
     EXPECT_EQ(1, finished.events);
     EXPECT_EQ(1, finished.failed);
+    EXPECT_EQ(3, finished.total);
     EXPECT_EQ(out, finished.folder);
+    // The first item is told at once; the next ones within a tenth of a second are not.
+    EXPECT_EQ(std::vector<int>{0}, finished.progress);
     EXPECT_EQ((std::vector<std::string>{"First.m4a", "Third.m4a"}), ListFolder(out));
     EXPECT_EQ("three", ReadFile(out + "/Third.m4a"));
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "domain/domain_export.h"
+#include "thread/dh_thread_event.h"
 #include "temp_dir.h"
 
 namespace exporttest {
@@ -84,7 +85,12 @@ Finished RunExport(TreeCtrlIcon_Kind kind, const Device& device, std::vector<int
     wxEvtHandler handler;
     Finished finished;
     handler.Bind(wxEVT_THREAD, [&](wxThreadEvent& event) {
+        if (event.GetId() == kThreadEventExportProgress) {
+            finished.progress.push_back(event.GetInt());
+            return;
+        }
         ++finished.events;
+        finished.total = event.GetExtraLong();
         finished.id = event.GetId();
         finished.failed = event.GetInt();
         finished.folder = event.GetString().ToStdString(wxConvUTF8);
@@ -97,7 +103,9 @@ Finished RunExport(TreeCtrlIcon_Kind kind, const Device& device, std::vector<int
     obj->rows = std::move(rows);
     obj->translations = std::move(translations);
     DomainExport::ExportData(obj);
-    handler.ProcessPendingEvents();
+    // Each call delivers one queued event: progress first, then the end.
+    // All are queued by now; the end is the last.
+    for (int call = 0; call < 1000 && finished.events == 0; ++call) handler.ProcessPendingEvents();
     return finished;
 }
 

@@ -29,9 +29,11 @@ struct Report {
 Report ReadReport(const std::string& path);
 std::vector<std::string> Cells(std::initializer_list<const char*> texts);
 
-// What the export-finished event told.
+// What the export-finished event told, and the progress told before it (items reached).
 struct Finished {
-    int events = 0;
+    int events = 0;  // finished events
+    std::vector<int> progress;
+    long total = -1;
     int id = -1;
     int failed = -1;
     std::string folder;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <wx/progdlg.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dirdlg.h>
@@ -7,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -98,6 +101,10 @@ protected:
     wxWeakRef<wxFrame> alive_;
     DhRecoveryListWindow* list_ = nullptr;
     DhRecoveryKindWindow* page_ = nullptr;
+
+    // 20,000 ticked pictures on the page, Recover pressed and out chosen: the copies take
+    // seconds. modal answers the dialogs until it goes.
+    void StartLongExport(const std::string& out, ModalRecorder& modal);
 };
 
 TEST_F(CancelTest, ClosingDuringALongLoadStopsTheReadAndReturnsAtOnce) {
@@ -115,7 +122,25 @@ TEST_F(CancelTest, ClosingDuringALongLoadStopsTheReadAndReturnsAtOnce) {
     EXPECT_TRUE(gStopRequested.load()) << "libArk was asked to stop its read";
 }
 
-TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
+// A kind not read yet is not shown as empty: its count is a loading mark until it arrives.
+TEST_F(CancelTest, KindsStillLoadingShowALoadingMark) {
+    testsupport::WriteDemoBackups(root_.Path());
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return !list_->GetDevices().empty(); }));
+    DomainArk::service[kArkSlotGetContentList] = reinterpret_cast<void*>(&EndlessRead);
+    DomainArk::cancelReading = &StopRead;
+    DomainArk::resumeReading = &ResumeRead;
+    Open(list_->GetDevices().front());
+    ASSERT_TRUE(PumpUntil([] { return gReading.load(); }));
+    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+        const wxString label = page_->GetTree()->GetItemText(page_->GetKindItem(
+            static_cast<TreeCtrlIcon_Kind>(kind)));
+        EXPECT_TRUE(label.EndsWith(" (…)")) << label;
+    }
+    EXPECT_LT(CloseMs(), kCloseBoundMs);
+}
+
+void CancelTest::StartLongExport(const std::string& out, ModalRecorder& modal) {
     OpenWindow();
     // Thousands of pictures of one small file: the copies take seconds.
     const std::string picture = root_.Path() + "picture.jpg";
@@ -140,17 +165,20 @@ TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
     checkAll.SetInt(1);
     page_->GetEventHandler()->ProcessEvent(checkAll);
 
-    const std::string out = user_.Path() + "out";
     testsupport::MakeDirs(out);
+    modal.inspect = [out](wxDialog* dialog) {
+        if (auto* chooser = dynamic_cast<wxDirDialog*>(dialog)) chooser->wxDirDialogBase::SetPath(out);
+    };
+    wxCommandEvent press(wxEVT_BUTTON, kKindRecoverButtonId);
+    press.SetEventObject(page_->GetRecoverButton());
+    page_->GetRecoverButton()->GetEventHandler()->ProcessEvent(press);
+}
+
+TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
+    const std::string out = user_.Path() + "out";
     {
         ModalRecorder modal(wxID_OK);
-        modal.inspect = [&](wxDialog* dialog) {
-            if (auto* chooser = dynamic_cast<wxDirDialog*>(dialog))
-                chooser->wxDirDialogBase::SetPath(out);
-        };
-        wxCommandEvent press(wxEVT_BUTTON, kKindRecoverButtonId);
-        press.SetEventObject(page_->GetRecoverButton());
-        page_->GetRecoverButton()->GetEventHandler()->ProcessEvent(press);
+        StartLongExport(out, modal);
     }
     ASSERT_EQ(page_->GetRemainingUnits(), 1) << "the export is running";
     ASSERT_TRUE(PumpUntil([&] { return testsupport::SnapshotFolder(out).size() >= 10; }));
@@ -160,6 +188,48 @@ TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
     wxMilliSleep(50);
     EXPECT_EQ(testsupport::SnapshotFolder(out).size(), copied) << "no copy after the close";
     EXPECT_LT(copied, 20000u);
+}
+
+// Progress as items reached of the total, with Cancel: the export stops, what it wrote is whole,
+// and the end says how many of how many were written and offers to open the folder.
+TEST_F(CancelTest, ALongExportShowsProgressAndItsCancelStopsIt) {
+    TempDir bin;
+    const std::string opened = bin.Path() + "opened.txt";
+    testsupport::WriteFile(bin.Path() + "xdg-open",
+                           "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened + "'\n");
+    ASSERT_EQ(0, chmod((bin.Path() + "xdg-open").c_str(), 0755));
+    const std::string path = bin.Path() + ":" + std::getenv("PATH");
+    testsupport::ScopedEnv onPath("PATH", path.c_str());
+
+    const std::string out = user_.Path() + "out";
+    ModalRecorder modal;
+    modal.answerFor = [](wxDialog* dialog) {
+        return dynamic_cast<wxDirDialog*>(dialog) != nullptr ? wxID_OK : wxID_YES;
+    };
+    StartLongExport(out, modal);
+    wxGenericProgressDialog* progress = page_->GetExportProgress();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(20000, progress->GetRange());
+    ASSERT_TRUE(PumpUntil([&] { return progress->GetValue() > 0; }));
+    EXPECT_TRUE(progress->GetMessage().EndsWith(" of 20000…")) << progress->GetMessage();
+
+    wxWindow* cancel = progress->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+    press.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(press);
+    ASSERT_TRUE(PumpUntil([&] { return page_->GetRemainingUnits() == 0; }));
+    PumpEvents();
+    EXPECT_EQ(page_->GetExportProgress(), nullptr);
+
+    const std::map<std::string, std::string> files = testsupport::SnapshotFolder(out);
+    ASSERT_FALSE(modal.shown.empty());
+    EXPECT_EQ("Recovery cancelled: " + std::to_string(files.size()) +
+                  " of 20000 item(s) written to:\n" + out,
+              modal.shown.back().message);
+    EXPECT_LT(files.size(), 20000u);
+    for (const auto& file : files) EXPECT_EQ(64u * 1024u, file.second.size()) << file.first;
+    EXPECT_TRUE(PumpUntil([&] { return testsupport::ReadFile(opened) == out; }));
 }
 
 // No thread to be had: the page stays usable, and a refused export says nothing was written.

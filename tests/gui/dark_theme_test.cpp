@@ -87,8 +87,24 @@ TEST(DarkThemeTest, ListPageInstructionsAreDarkOnTheSkin) {
 TEST(DarkThemeTest, KindPageControlsUseTheSkinsColours) {
     DemoKindPage demo;
     ASSERT_NE(demo.device, nullptr);
-    demo.Select(TreeCtrlIcon_Messages);
     DhRecoveryKindWindow* page = demo.page;
+
+    // The backup's name and the hint, painted by the page over its picture.
+    wxBitmap canvas(page->GetClientSize());
+    {
+        wxMemoryDC dc(canvas);
+        dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+        page->DrawPage(dc);
+    }
+    const wxImage painted = canvas.ConvertToImage();
+    for (const char* key : {"/face/kindwindow/backup", "/face/kindwindow/hint"}) {
+        SCOPED_TRACE(key);
+        const wxRect* at = DomainFace::GetRect(key);
+        const Extremes text = ExtremesOf(painted, wxRect(at->x, at->y, at->width, 30));
+        EXPECT_GE(ContrastRatio(text.darkest, text.lightest), kReadable);
+    }
+
+    demo.Select(TreeCtrlIcon_Messages);
 
     DhTreeCtrl* tree = page->GetTree();
     EXPECT_GE(ContrastRatio(tree->GetForegroundColour(), tree->GetBackgroundColour()), kReadable);

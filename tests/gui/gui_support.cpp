@@ -30,7 +30,7 @@ int ModalRecorder::Enter(wxDialog* dialog) {
     record.size = dialog->GetSize();
     shown.push_back(record);
     if (inspect) inspect(dialog);
-    return answer_;
+    return answerFor ? answerFor(dialog) : answer_;
 }
 
 void PumpEvents() {

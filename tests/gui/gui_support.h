@@ -37,6 +37,8 @@ public:
     std::vector<ShownDialog> shown;
     // Called with each dialog before it is answered, e.g. to look at its children.
     std::function<void(wxDialog*)> inspect;
+    // When set, the answer to each dialog; otherwise the one given at construction.
+    std::function<int(wxDialog*)> answerFor;
 
 protected:
     int Enter(wxDialog* dialog) override;

@@ -109,7 +109,9 @@ TEST_F(RecoverTest, TwoTickedConversationsBecomeTheMessagesReport) {
     ClickCell(kind_->GetCurrentView(), 1, 0);
 
     const std::vector<ShownDialog> shown = Recover(out_.Path() + "msgs");
-    ASSERT_EQ(1u, shown.size());  // the chooser only: nothing failed
+    // The chooser, then the end: nothing failed.
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ("2 item(s) written to:\n" + out_.Path() + "msgs", shown[1].message);
     EXPECT_EQ("Select a output folder", chooserMessage_);
     EXPECT_TRUE(kind_->GetBackButton()->IsEnabled());
     EXPECT_EQ(100, kind_->GetGauge()->GetValue());
@@ -141,7 +143,8 @@ TEST_F(RecoverTest, ThreeTickedPhotosAreCopied) {
     ClickPicture(0, 4);
     ClickPicture(1, 3);  // a "--" cell past the last picture: no item
     const std::vector<ShownDialog> shown = Recover(out_.Path() + "pics");
-    ASSERT_EQ(1u, shown.size());
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ("3 item(s) written to:\n" + out_.Path() + "pics", shown[1].message);
     EXPECT_TRUE(kind_->GetBackButton()->IsEnabled());
     EXPECT_EQ(100, kind_->GetGauge()->GetValue());
     for (const int index : {1, 4, 6}) {
@@ -180,7 +183,7 @@ TEST_F(RecoverTest, CheckAllNothingTickedCancelAndFailureAreTold) {
     EXPECT_EQ(100, kind_->GetGauge()->GetValue());
 
     shown = Recover(out_.Path() + "all");
-    EXPECT_EQ(1u, shown.size());
+    EXPECT_EQ(2u, shown.size());
     const std::string report = ReadFile(out_.Path() + "all/Notes.html");
     EXPECT_NE(std::string::npos, report.find("<tr><td>" + std::to_string(notes->size()) + "</td>"));
 }

@@ -29,10 +29,20 @@ int DhKindTree::KindOfItem(wxTreeItemId item) const {
     return -1;
 }
 
+namespace {
+
+constexpr int kLoading = -1;
+
+}  // namespace
+
+void DhKindTree::SetLoading(TreeCtrlIcon_Kind kind) { SetCount(kind, kLoading); }
+
 void DhKindTree::SetCount(TreeCtrlIcon_Kind kind, int count, const wxString& problem) {
     counts_[kind] = count;
     problems_[kind] = problem;
-    wxString label = wxGetTranslation(KindOf(kind).label) + wxString::Format(" (%d)", count);
+    // Not "(0)" while loading: an empty kind and one not read yet must look different.
+    wxString label = wxGetTranslation(KindOf(kind).label) +
+                     (count == kLoading ? wxString(" (…)") : wxString::Format(" (%d)", count));
     if (!problem.empty()) label += " !";
     tree_->SetItemText(items_[kind], label);
     tree_->SetItemTextColour(items_[kind], problem.empty() ? wxNullColour : *wxRED);

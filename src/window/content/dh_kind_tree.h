@@ -27,6 +27,8 @@ public:
     void SetCount(TreeCtrlIcon_Kind kind, int count, const wxString& problem = wxString());
     // Counts and marks of the device's loaded kinds; the others keep their labels.
     void ShowLoaded(const Device& device);
+    // The kind's label with a mark saying it is still loading.
+    void SetLoading(TreeCtrlIcon_Kind kind);
     // Every kind at (0) without marks, nothing selected.
     void Reset();
     // Labels in the current language, counts and marks kept.
@@ -37,7 +39,7 @@ private:
 
     DhTreeCtrl* tree_;
     wxTreeItemId items_[kDeviceKindCount];
-    int counts_[kDeviceKindCount] = {};
+    int counts_[kDeviceKindCount] = {};  // kLoading while loading
     wxString problems_[kDeviceKindCount];
 };
 

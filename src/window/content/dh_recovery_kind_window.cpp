@@ -3,6 +3,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
+#include <wx/arrstr.h>
 #include <wx/settings.h>
 
 #include "domain/domain_ark.h"
@@ -36,7 +37,9 @@ DhRecoveryKindWindow::DhRecoveryKindWindow()
       m_device(nullptr),
       m_currentKind(TreeCtrlIcon_CallHistory),
       m_messageWindow(nullptr),
-      m_currentView(nullptr) {}
+      m_currentView(nullptr),
+      m_exportProgress(nullptr),
+      m_exportCancel(false) {}
 
 DhRecoveryKindWindow::~DhRecoveryKindWindow() {
     CancelWork();
@@ -117,6 +120,7 @@ void DhRecoveryKindWindow::ChangeLanguage() {
 
 void DhRecoveryKindWindow::AcceptMessage(CjxSubject*, void* device) {
     m_device = static_cast<Device*>(device);
+    Refresh(false);
     Show();
     m_kindTree->ShowLoaded(*m_device);
     StartLoading();
@@ -134,12 +138,14 @@ void DhRecoveryKindWindow::StartLoading() {
     request->analyze = !m_device->analyzed;
     request->cancel = m_jobs.CancelFlag();
     request->generation = ++m_loadGeneration;
+    for (const TreeCtrlIcon_Kind kind : request->kinds) m_kindTree->SetLoading(kind);
     m_backButton->Disable();
     m_remainingUnits = static_cast<int>(request->kinds.size());
     m_totalUnits = m_remainingUnits;
     m_loadingDevice = m_device;
     if (!StartJob(DomainArk::LoadKindData, request.get())) {
         CancelWork();
+        for (const TreeCtrlIcon_Kind kind : request->kinds) m_kindTree->SetCount(kind, 0);
         return;
     }
     request.release();
@@ -157,6 +163,7 @@ void DhRecoveryKindWindow::CancelWork() {
     if (stopRead) DomainArk::cancelReading(reading);
     m_jobs.CancelAndWait();
     if (stopRead) DomainArk::resumeReading(reading);
+    CloseExportProgress();
     m_loadingDevice = nullptr;
     m_remainingUnits = 0;
     m_totalUnits = 0;
@@ -208,7 +215,12 @@ void DhRecoveryKindWindow::FinishOneUnit() {
 
 void DhRecoveryKindWindow::OnExportDone(wxThreadEvent& event) {
     FinishOneUnit();
-    ShowExportFailures(event);
+    CloseExportProgress();
+    if (event.GetInt() != 0 && !m_exportCancel) {
+        ShowExportFailures(event);
+    } else {
+        ShowExportFinished(event);
+    }
 }
 
 void DhRecoveryKindWindow::OnBack(wxCommandEvent&) {
@@ -223,7 +235,53 @@ void DhRecoveryKindWindow::OnBack(wxCommandEvent&) {
 
 void DhRecoveryKindWindow::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
+    DrawPage(dc);
+}
+
+void DhRecoveryKindWindow::DrawPage(wxDC& dc) {
     if (m_background != nullptr && m_background->IsOk()) dc.DrawBitmap(*m_background, 0, 0, false);
+    UseSkinTextColour(dc);
+    DrawBackupName(dc);
+    if (m_currentView == nullptr) DrawHint(dc);
+}
+
+wxString DhRecoveryKindWindow::GetBackupText() const {
+    if (m_device == nullptr) return wxString();
+    const wxString name = m_device->deviceName.empty() ? _("Unknown") : m_device->deviceName;
+    return name + "\n" +
+           wxString::Format(_("iOS %s, backed up %s"), m_device->productVersion,
+                            m_device->lastBackupDate);
+}
+
+wxString DhRecoveryKindWindow::GetHintText() const {
+    if (m_currentView != nullptr || m_device == nullptr) return wxString();
+    return _("Choose a kind of content on the left to see its items.\nTick the items you want, "
+             "then press Recover to write them to a folder.");
+}
+
+// Under the tree: which backup the page shows, each line shortened to the room there is.
+void DhRecoveryKindWindow::DrawBackupName(wxDC& dc) {
+    const wxString text = GetBackupText();
+    if (text.empty()) return;
+    const wxRect* place = DomainFace::GetRect("/face/kindwindow/backup");
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(DomainFace::GetRect("/face/kindwindow/backup/font")->height);
+    int y = place->y;
+    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+        dc.SetFont(y == place->y ? font.Bold() : font);
+        dc.DrawText(wxControl::Ellipsize(line, dc, wxELLIPSIZE_END, place->width), place->x, y);
+        y += dc.GetCharHeight() + 2;
+    }
+}
+
+void DhRecoveryKindWindow::DrawHint(wxDC& dc) {
+    const wxString text = GetHintText();
+    if (text.empty()) return;
+    const wxRect* place = DomainFace::GetRect("/face/kindwindow/hint");
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(DomainFace::GetRect("/face/kindwindow/hint/font")->height);
+    dc.SetFont(font);
+    dc.DrawLabel(text, wxRect(place->x, place->y, place->width, 80), wxALIGN_CENTRE_HORIZONTAL);
 }
 
 void DhRecoveryKindWindow::DoButtonControlLayout(wxSizeEvent& event) {
@@ -247,6 +305,7 @@ void DhRecoveryKindWindow::OnSelChanged(wxTreeEvent& event) {
     // ticks.
     if (m_currentView != nullptr) m_currentView->Hide();
     m_currentView = nullptr;
+    Refresh(false);
 
     const int kind = m_kindTree->KindOfItem(event.GetItem());
     if (kind < 0 || !KindOf(kind).IsLoaded(*m_device)) return;
@@ -346,6 +405,7 @@ wxBEGIN_EVENT_TABLE(DhRecoveryKindWindow, wxControl)
     EVT_THREAD(kThreadEventThumbnailBatch, DhRecoveryKindWindow::OnThumbnailBatch)
     EVT_THREAD(kThreadEventThumbnailsDone, DhRecoveryKindWindow::OnThumbnailsDone)
     EVT_THREAD(kThreadEventExportDone, DhRecoveryKindWindow::OnExportDone)
+    EVT_THREAD(kThreadEventExportProgress, DhRecoveryKindWindow::OnExportProgress)
     // Ids 0 to 10 are the kinds' loaded records.
     EVT_THREAD(wxID_ANY, DhRecoveryKindWindow::OnKindLoaded)
     EVT_TREE_SEL_CHANGED(kKindTreeId, DhRecoveryKindWindow::OnSelChanged)

@@ -6,6 +6,7 @@
 #include <wx/grid.h>
 #include <wx/treebase.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,7 @@ class DhTreeCtrl;
 class DhWordButton;
 class wxCheckBox;
 class wxGauge;
+class wxGenericProgressDialog;
 class wxThreadEvent;
 struct ExportObj;
 
@@ -56,6 +58,8 @@ public:
     DhWordButton* GetBackButton() const { return m_backButton; }
     DhWordButton* GetRecoverButton() const { return m_recoverButton; }
     wxGauge* GetGauge() const { return m_gauge; }
+    // The progress window of the running export; null when none runs.
+    wxGenericProgressDialog* GetExportProgress() const { return m_exportProgress; }
     wxCheckBox* GetCheckAll() const { return m_checkAll; }
     DhTreeCtrl* GetTree() const;
     wxTreeItemId GetKindItem(TreeCtrlIcon_Kind kind) const;
@@ -64,6 +68,12 @@ public:
     Device* GetDevice() const { return m_device; }
     wxGrid* GetCurrentView() const { return m_currentView; }
     TreeCtrlIcon_Kind GetCurrentKind() const { return m_currentKind; }
+    // The backup shown: device name, then iOS version and backup date; empty without one.
+    wxString GetBackupText() const;
+    // What to do, shown while no kind's view is; empty when a view is shown.
+    wxString GetHintText() const;
+    // Background picture and texts, in the skin's colours whatever the DC started with.
+    void DrawPage(wxDC& dc);
     // Units of background work still running: Back stays disabled until none is left.
     int GetRemainingUnits() const { return m_remainingUnits; }
 
@@ -94,9 +104,17 @@ private:
     int PhotoListLastIndex() const;
     // After an export: a message box with the count and folder when items were not written.
     void ShowExportFailures(const wxThreadEvent& finished);
+    // After an export that wrote everything or was cancelled: the count written and a button
+    // that opens the folder.
+    void ShowExportFinished(const wxThreadEvent& finished);
+    void OpenExportProgress(size_t total);
+    void CloseExportProgress();
+    void OnExportProgress(wxThreadEvent& event);
 
     // Handlers.
     void OnPaint(wxPaintEvent& event);
+    void DrawBackupName(wxDC& dc);
+    void DrawHint(wxDC& dc);
     void OnBack(wxCommandEvent& event);
     void OnRecover(wxCommandEvent& event);
     void OnCheckAll(wxCommandEvent& event);
@@ -125,6 +143,8 @@ private:
     DhKindMessageWindow* m_messageWindow;
     wxGrid* m_currentView;
     JobGroup m_jobs;
+    wxGenericProgressDialog* m_exportProgress;
+    std::atomic<bool> m_exportCancel;  // the progress window's Cancel
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,9 +1,12 @@
 #include <wx/checkbox.h>
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "common/app_util.h"
 #include "common/product.h"
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
@@ -72,15 +75,20 @@ void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
     obj->grid = m_currentView;
     obj->translations = SnapshotTranslations();
     obj->cancel = m_jobs.CancelFlag();
+    m_exportCancel = false;
+    obj->userCancel = &m_exportCancel;
     StartOneUnit();
     m_backButton->Disable();
+    const size_t total = obj->rows.size();
     if (StartJob(&DomainExport::ExportData, obj.get())) {
         obj.release();
+        OpenExportProgress(total);
         return;
     }
     // Nothing was written: said as after an export that wrote nothing.
     wxThreadEvent notWritten(wxEVT_THREAD, kThreadEventExportDone);
     notWritten.SetInt(static_cast<int>(obj->rows.size()));
+    notWritten.SetExtraLong(static_cast<long>(obj->rows.size()));
     notWritten.SetString(obj->output_dir);
     OnExportDone(notWritten);
 }
@@ -91,4 +99,59 @@ void DhRecoveryKindWindow::ShowExportFailures(const wxThreadEvent& finished) {
     wxMessageBox(wxString::Format(_("%d item(s) could not be written to:\n%s"), failed,
                                   finished.GetString()),
                  GetWholeProductAlias(), wxOK | wxCENTRE | wxICON_WARNING, nullptr);
+}
+
+namespace {
+
+wxString ProgressText(long reached, long total) {
+    return wxString::Format(_("Writing item %ld of %ld…"), reached, total);
+}
+
+}  // namespace
+
+// Items reached of the total, with Cancel: the export stops before its next item, and what it
+// had written stays complete.
+void DhRecoveryKindWindow::OpenExportProgress(size_t total) {
+    CloseExportProgress();
+    const long items = static_cast<long>(total);
+    m_exportProgress =
+        new wxGenericProgressDialog(GetWholeProductAlias(), ProgressText(0, items),
+                                    std::max(1L, items), wxGetTopLevelParent(this),
+                                    wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+    m_exportProgress->Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent& event) {
+            event.Skip();
+            m_exportCancel = true;
+        },
+        wxID_CANCEL);
+}
+
+void DhRecoveryKindWindow::CloseExportProgress() {
+    if (m_exportProgress == nullptr) return;
+    m_exportProgress->Destroy();
+    m_exportProgress = nullptr;
+}
+
+void DhRecoveryKindWindow::OnExportProgress(wxThreadEvent& event) {
+    if (m_exportProgress == nullptr || m_exportCancel) return;
+    const long total = event.GetExtraLong();
+    const int value = std::min(event.GetInt(), m_exportProgress->GetRange());
+    if (!m_exportProgress->Update(value, ProgressText(event.GetInt() + 1, total))) {
+        m_exportCancel = true;
+    }
+}
+
+void DhRecoveryKindWindow::ShowExportFinished(const wxThreadEvent& finished) {
+    const long total = finished.GetExtraLong();
+    const long written = total - finished.GetInt();
+    const wxString folder = finished.GetString();
+    const wxString text =
+        m_exportCancel ? wxString::Format(_("Recovery cancelled: %ld of %ld item(s) written to:\n%s"),
+                                          written, total, folder)
+                       : wxString::Format(_("%ld item(s) written to:\n%s"), written, folder);
+    wxMessageDialog done(wxGetTopLevelParent(this), text, GetWholeProductAlias(),
+                         wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_INFORMATION);
+    done.SetYesNoLabels(_("Open folder"), _("Close"));
+    if (done.ShowModal() == wxID_YES) AppUtil::OpenWithDesktop(folder);
 }

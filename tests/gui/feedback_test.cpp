@@ -1,0 +1,25 @@
+// What the kind page tells without being asked: which backup it shows, and what to do while no
+// kind is shown.
+#include <gtest/gtest.h>
+
+#include "domain/kind_table.h"
+#include "gui_support.h"
+#include "temp_dir.h"
+#include "window/content/dh_recovery_kind_window.h"
+
+using namespace guitest;
+
+namespace {
+
+TEST(FeedbackTest, KindPageNamesTheBackupAndSaysWhatToDoUntilAKindIsShown) {
+    testsupport::ScopedTimeZone utc("UTC");
+    DemoKindPage demo;
+    ASSERT_NE(demo.device, nullptr);
+    EXPECT_EQ("Mia's iPhone\niOS 17.3.1, backed up 2024-03-14 09:00:00",
+              demo.page->GetBackupText().utf8_string());
+    EXPECT_TRUE(demo.page->GetHintText().StartsWith("Choose a kind of content on the left"));
+    demo.Select(TreeCtrlIcon_Notes);
+    EXPECT_TRUE(demo.page->GetHintText().empty());
+}
+
+}  // namespace
