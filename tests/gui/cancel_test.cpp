@@ -102,19 +102,24 @@ protected:
     DhRecoveryListWindow* list_ = nullptr;
     DhRecoveryKindWindow* page_ = nullptr;
 
+    // The demo backups opened with a libArk read that goes on until it is told to stop.
+    void StartEndlessLoad() {
+        testsupport::WriteDemoBackups(root_.Path());
+        OpenWindow();
+        ASSERT_TRUE(PumpUntil([&] { return !list_->GetDevices().empty(); }));
+        DomainArk::service[kArkSlotGetContentList] = reinterpret_cast<void*>(&EndlessRead);
+        DomainArk::cancelReading = &StopRead;
+        DomainArk::resumeReading = &ResumeRead;
+        Open(list_->GetDevices().front());
+    }
+
     // 20,000 ticked pictures on the page, Recover pressed and out chosen: the copies take
     // seconds. modal answers the dialogs until it goes.
     void StartLongExport(const std::string& out, ModalRecorder& modal);
 };
 
 TEST_F(CancelTest, ClosingDuringALongLoadStopsTheReadAndReturnsAtOnce) {
-    testsupport::WriteDemoBackups(root_.Path());
-    OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] { return !list_->GetDevices().empty(); }));
-    DomainArk::service[kArkSlotGetContentList] = reinterpret_cast<void*>(&EndlessRead);
-    DomainArk::cancelReading = &StopRead;
-    DomainArk::resumeReading = &ResumeRead;
-    Open(list_->GetDevices().front());
+    StartEndlessLoad();
     ASSERT_TRUE(PumpUntil([] { return gReading.load(); }));
     EXPECT_FALSE(page_->GetBackButton()->IsEnabled());
 
@@ -124,13 +129,7 @@ TEST_F(CancelTest, ClosingDuringALongLoadStopsTheReadAndReturnsAtOnce) {
 
 // A kind not read yet is not shown as empty: its count is a loading mark until it arrives.
 TEST_F(CancelTest, KindsStillLoadingShowALoadingMark) {
-    testsupport::WriteDemoBackups(root_.Path());
-    OpenWindow();
-    ASSERT_TRUE(PumpUntil([&] { return !list_->GetDevices().empty(); }));
-    DomainArk::service[kArkSlotGetContentList] = reinterpret_cast<void*>(&EndlessRead);
-    DomainArk::cancelReading = &StopRead;
-    DomainArk::resumeReading = &ResumeRead;
-    Open(list_->GetDevices().front());
+    StartEndlessLoad();
     ASSERT_TRUE(PumpUntil([] { return gReading.load(); }));
     for (int kind = 0; kind < kDeviceKindCount; ++kind) {
         const wxString label = page_->GetTree()->GetItemText(page_->GetKindItem(

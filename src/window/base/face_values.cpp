@@ -1,5 +1,7 @@
 #include "window/base/face_values.h"
 
+#include <wx/settings.h>
+
 #include "domain/domain_face.h"
 
 wxColour FaceEntryColour(const wxString& key) {
@@ -8,3 +10,9 @@ wxColour FaceEntryColour(const wxString& key) {
 }
 
 int FaceEntryPointSize(const wxString& key) { return DomainFace::GetRect(key)->height; }
+
+wxFont FaceEntryFont(const wxString& key) {
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(FaceEntryPointSize(key));
+    return font;
+}

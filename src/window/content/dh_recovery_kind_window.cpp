@@ -11,6 +11,7 @@
 #include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
 #include "window/base/dh_word_button.h"
+#include "window/base/face_values.h"
 #include "window/base/skin_colours.h"
 #include "window/content/dh_kind_message_window.h"
 #include "window/content/dh_kind_tree.h"
@@ -264,8 +265,7 @@ void DhRecoveryKindWindow::DrawBackupName(wxDC& dc) {
     const wxString text = GetBackupText();
     if (text.empty()) return;
     const wxRect* place = DomainFace::GetRect("/face/kindwindow/backup");
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(DomainFace::GetRect("/face/kindwindow/backup/font")->height);
+    const wxFont font = FaceEntryFont("/face/kindwindow/backup/font");
     int y = place->y;
     for (const wxString& line : wxSplit(text, '\n', '\0')) {
         dc.SetFont(y == place->y ? font.Bold() : font);
@@ -278,9 +278,7 @@ void DhRecoveryKindWindow::DrawHint(wxDC& dc) {
     const wxString text = GetHintText();
     if (text.empty()) return;
     const wxRect* place = DomainFace::GetRect("/face/kindwindow/hint");
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(DomainFace::GetRect("/face/kindwindow/hint/font")->height);
-    dc.SetFont(font);
+    dc.SetFont(FaceEntryFont("/face/kindwindow/hint/font"));
     dc.DrawLabel(text, wxRect(place->x, place->y, place->width, 80), wxALIGN_CENTRE_HORIZONTAL);
 }
 

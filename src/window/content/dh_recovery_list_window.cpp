@@ -160,9 +160,7 @@ void DhRecoveryListWindow::DrawSourceNote(wxDC& dc) {
     const wxString note = GetSourceNote();
     if (note.empty()) return;
     const wxRect* place = DomainFace::GetRect("/face/listwindow/note");
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(DomainFace::GetRect("/face/listwindow/note/font")->height);
-    dc.SetFont(font);
+    dc.SetFont(FaceEntryFont("/face/listwindow/note/font"));
     dc.DrawText(wxControl::Ellipsize(note, dc, wxELLIPSIZE_MIDDLE, place->width), place->x,
                 place->y);
 }
