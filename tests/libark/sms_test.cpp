@@ -32,6 +32,11 @@ SmsMessageRow Message(const char* handle, const char* text, int64_t date, bool f
     return row;
 }
 
+// Keys of every layout first, in their order; what newer stores tell comes after them.
+const std::vector<std::string> kMessageKeys = {
+    "country", "service", "text",  "date",   "type",        "sender",
+    "sender_name", "edited", "unsent", "attachments", "reactions"};
+
 struct MessageSeen {
     std::string country, service, text, date;
     int64_t type;
@@ -53,8 +58,7 @@ std::vector<MessageSeen> MessagesOf(plist_t chat) {
     if (messages == nullptr) return seen;
     for (uint32_t i = 0; i < plist_array_get_size(messages); ++i) {
         plist_t m = plist_array_get_item(messages, i);
-        EXPECT_EQ((std::vector<std::string>{"country", "service", "text", "date", "type"}),
-                  DictKeys(m));
+        EXPECT_EQ(kMessageKeys, DictKeys(m));
         seen.push_back({DictString(m, "country"), DictString(m, "service"), DictString(m, "text"),
                         DictString(m, "date"), DictUInt(m, "type")});
     }
@@ -112,7 +116,8 @@ TEST_P(SmsTest, GroupsCurrentLayoutMessagesByConversationInDateOrder) {
     ASSERT_EQ(PLIST_ARRAY, plist_get_node_type(chats.get()));
     EXPECT_EQ((std::vector<std::string>{"+1 2-3/+123/", "bob@example.com/bob@example.com/"}),
               ChatSummaries(chats));
-    EXPECT_EQ((std::vector<std::string>{"id", "phone", "another", "message"}),
+    EXPECT_EQ((std::vector<std::string>{"id", "phone", "another", "message", "group",
+                                        "participants"}),
               DictKeys(Item(chats, 0)));
     EXPECT_EQ((std::vector<MessageSeen>{{"us", "SMS", "", "2001-01-01 00:00:00", 0},
                                         {"", "iMessage", "early", "2015-04-03 12:06:26", 0},
@@ -188,10 +193,9 @@ TEST_P(SmsTest, NamesConversationsFromTheAddressBook) {
                      Message("bo@example.com", "d", 4)};
     AnalyzedBackup analyzed(Backup({rows}, &book));
 
-    // A country prefix on one side only does not match; neither does an e-mail address, whose
-    // digits are all that the address book compares.
+    // A short number behind a country prefix is another number; an e-mail address matches whole.
     const std::vector<std::string> expected = {"+8123/+8123/", "12-3/123/Ann Lee", "777/777/Bo Ng",
-                                               "bo@example.com/bo@example.com/"};
+                                               "bo@example.com/bo@example.com/Bo Ng"};
     EXPECT_EQ(expected, ChatSummaries(analyzed.Content(kContentMessages)));
 }
 
