@@ -130,18 +130,51 @@ void FillContact(Contact& contact, plist_t item) {
     }
 }
 
+void FillAttachments(Message& message, plist_t list) {
+    if (plist_get_node_type(list) != PLIST_ARRAY) return;
+    ForEachArrayItem(list, [&](plist_t item) {
+        MessageAttachment attachment;
+        attachment.fileName = StringOf(item, "file_name");
+        attachment.mimeType = StringOf(item, "mime_type");
+        attachment.path = StringOf(item, "path");
+        attachment.size = UIntOf(item, "size");
+        message.attachments.push_back(attachment);
+    });
+}
+
+void FillReactions(Message& message, plist_t list) {
+    if (plist_get_node_type(list) != PLIST_ARRAY) return;
+    ForEachArrayItem(list, [&](plist_t item) {
+        MessageReaction reaction;
+        reaction.kind = StringOf(item, "kind");
+        reaction.emoji = StringOf(item, "emoji");
+        reaction.sender = StringOf(item, "sender");
+        reaction.senderName = StringOf(item, "sender_name");
+        reaction.type = UIntOf(item, "type");
+        message.reactions.push_back(reaction);
+    });
+}
+
 void FillMessage(Message& message, plist_t item) {
     message.country = StringOf(item, "country");
     message.service = StringOf(item, "service");
     message.text = StringOf(item, "text");
     message.date = StringOf(item, "date");
     message.type = UIntOf(item, "type");
+    message.sender = StringOf(item, "sender");
+    message.senderName = StringOf(item, "sender_name");
+    message.edited = UIntOf(item, "edited") != 0;
+    message.unsent = UIntOf(item, "unsent") != 0;
+    if (plist_get_node_type(item) != PLIST_DICT) return;
+    FillAttachments(message, plist_dict_get_item(item, "attachments"));
+    FillReactions(message, plist_dict_get_item(item, "reactions"));
 }
 
 void FillSms(Sms& sms, plist_t item) {
     sms.id = StringOf(item, "id");
     sms.phone = StringOf(item, "phone");
     sms.another = StringOf(item, "another");
+    sms.group = UIntOf(item, "group") != 0;
     if (plist_get_node_type(item) != PLIST_DICT) return;
     plist_t messages = plist_dict_get_item(item, "message");
     if (messages == nullptr || plist_get_node_type(messages) != PLIST_ARRAY) return;

@@ -60,6 +60,22 @@ public:
     std::vector<ContactProperty*> properties;  // owned
 };
 
+struct MessageAttachment {
+    wxString fileName;
+    wxString mimeType;
+    wxString path;  // the backed-up copy; empty when the backup lacks it
+    uint64_t size = 0;
+    bool IsPicture() const { return mimeType.StartsWith("image/") && !path.empty(); }
+};
+
+struct MessageReaction {
+    wxString kind;  // "love", "like", "dislike", "laugh", "emphasize", "question", "emoji", "sticker"
+    wxString emoji;
+    wxString sender;  // empty for the owner
+    wxString senderName;
+    uint64_t type = 0;  // 1 by the owner
+};
+
 class Message : public VoBase {
 public:
     wxString country;
@@ -67,6 +83,15 @@ public:
     wxString text;
     wxString date;
     uint64_t type = 0;
+    wxString sender;  // of a received group message
+    wxString senderName;
+    bool edited = false;
+    bool unsent = false;
+    std::vector<MessageAttachment> attachments;
+    std::vector<MessageReaction> reactions;
+
+    // The sender as shown above a received group message: the name, else the number.
+    wxString SenderLabel() const { return senderName.empty() ? sender : senderName; }
 };
 
 // One conversation.
@@ -79,8 +104,9 @@ public:
 
     wxString id;
     wxString phone;
-    wxString another;                // the other party's name
+    wxString another;                // the other party's name; a group's name or members
     std::vector<Message*> messages;  // owned, in conversation order
+    bool group = false;
 };
 
 class Note : public VoBase {
