@@ -130,29 +130,31 @@ void FillContact(Contact& contact, plist_t item) {
     }
 }
 
-void FillAttachments(Message& message, plist_t list) {
+// Appends one part per dictionary of the message's array under key.
+template <typename Part, typename Fill>
+void FillParts(plist_t message, const char* key, std::vector<Part>* parts, Fill fill) {
+    plist_t list = plist_dict_get_item(message, key);
     if (plist_get_node_type(list) != PLIST_ARRAY) return;
     ForEachArrayItem(list, [&](plist_t item) {
-        MessageAttachment attachment;
-        attachment.fileName = StringOf(item, "file_name");
-        attachment.mimeType = StringOf(item, "mime_type");
-        attachment.path = StringOf(item, "path");
-        attachment.size = UIntOf(item, "size");
-        message.attachments.push_back(attachment);
+        Part part;
+        fill(part, item);
+        parts->push_back(part);
     });
 }
 
-void FillReactions(Message& message, plist_t list) {
-    if (plist_get_node_type(list) != PLIST_ARRAY) return;
-    ForEachArrayItem(list, [&](plist_t item) {
-        MessageReaction reaction;
-        reaction.kind = StringOf(item, "kind");
-        reaction.emoji = StringOf(item, "emoji");
-        reaction.sender = StringOf(item, "sender");
-        reaction.senderName = StringOf(item, "sender_name");
-        reaction.type = UIntOf(item, "type");
-        message.reactions.push_back(reaction);
-    });
+void FillAttachment(MessageAttachment& attachment, plist_t item) {
+    attachment.fileName = StringOf(item, "file_name");
+    attachment.mimeType = StringOf(item, "mime_type");
+    attachment.path = StringOf(item, "path");
+    attachment.size = UIntOf(item, "size");
+}
+
+void FillReaction(MessageReaction& reaction, plist_t item) {
+    reaction.kind = StringOf(item, "kind");
+    reaction.emoji = StringOf(item, "emoji");
+    reaction.sender = StringOf(item, "sender");
+    reaction.senderName = StringOf(item, "sender_name");
+    reaction.type = UIntOf(item, "type");
 }
 
 void FillMessage(Message& message, plist_t item) {
@@ -166,8 +168,8 @@ void FillMessage(Message& message, plist_t item) {
     message.edited = UIntOf(item, "edited") != 0;
     message.unsent = UIntOf(item, "unsent") != 0;
     if (plist_get_node_type(item) != PLIST_DICT) return;
-    FillAttachments(message, plist_dict_get_item(item, "attachments"));
-    FillReactions(message, plist_dict_get_item(item, "reactions"));
+    FillParts(item, "attachments", &message.attachments, FillAttachment);
+    FillParts(item, "reactions", &message.reactions, FillReaction);
 }
 
 void FillSms(Sms& sms, plist_t item) {
