@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,10 @@ struct StoreReading;
 class Sms : public Kind {
 public:
     // Byte-wise key order; looked up without building a key string per row.
-    using ChatMap = std::map<std::string, Chat*, std::less<>>;  // owns its chats
+    using ChatMap = std::map<std::string, std::unique_ptr<Chat>, std::less<>>;
 
     Sms() = default;
-    ~Sms() override;
+    ~Sms() override = default;
     Sms(const Sms&) = delete;
     Sms& operator=(const Sms&) = delete;
 
@@ -91,9 +92,8 @@ private:
     const std::string& NameOf(void* device, const std::string& phone);
     // Releases the messages it converts.
     static void ConvertToPlist(ChatMap* map, plist_t array);
-    void FreeMaps();
 
-    std::vector<ChatMap*> maps_;  // one per database of the last request
+    std::vector<std::unique_ptr<ChatMap>> maps_;  // one per database of the last request
     Contact* contact_ = nullptr;  // not owned
     std::map<std::string, std::string, std::less<>> names_;  // of the last request
 };

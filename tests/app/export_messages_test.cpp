@@ -90,7 +90,7 @@ TEST(MessagesReportTest, GroupConversationWithSendersMarksReactionsAndAttachment
     const std::string folder = out.Path() + "out";
     testsupport::MakeDirs(folder + "/Messages_files");
     testsupport::WriteFile(folder + "/Messages_files/IMG 1.jpg", "kept");
-    ASSERT_EQ(0, RunExport(TreeCtrlIcon_Messages, &conversations.list, {0}, folder).failed);
+    ASSERT_EQ(0, RunExport(TreeCtrlIcon_Messages, conversations.list, {0}, folder).failed);
 
     const Report report = ReadReport(folder + "/Messages.html");
     ASSERT_EQ(5u, report.rows.size());

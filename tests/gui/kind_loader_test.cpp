@@ -25,10 +25,10 @@ public:
     KindEvents() { Bind(wxEVT_THREAD, &KindEvents::OnThread, this); }
     void OnThread(wxThreadEvent& event) {
         ids.push_back(event.GetId());
-        payloads.push_back(static_cast<DhThreadEvent&>(event).m_data);
+        payloads.push_back(event.GetPayload<LoadedKind>());
     }
     std::vector<int> ids;
-    std::vector<void*> payloads;
+    std::vector<LoadedKind> payloads;
 };
 
 class KindLoaderTest : public ::testing::Test {
@@ -44,6 +44,7 @@ protected:
     void Load() {
         std::vector<Device*> devices = DomainArk::GetBackupDevices();
         ASSERT_EQ(devices.size(), 1u);
+        device_ = devices[0];
         auto* request = new LoadRequest;
         request->device = devices[0];
         request->handler = &events_;
@@ -54,6 +55,7 @@ protected:
     TempDir root_;
     testsupport::ScopedEnv rootEnv_;
     KindEvents events_;
+    Device* device_ = nullptr;
 };
 
 TEST_F(KindLoaderTest, EmptyBackupGivesElevenEmptyListsInLoadingOrder) {
@@ -62,8 +64,11 @@ TEST_F(KindLoaderTest, EmptyBackupGivesElevenEmptyListsInLoadingOrder) {
     EXPECT_EQ(events_.ids, (std::vector<int>{1, 0, 4, 5, 6, 7, 2, 3, 8, 9, 10}));
     ASSERT_EQ(events_.payloads.size(), 11u);
     for (size_t i = 0; i < events_.ids.size(); ++i) {
-        ASSERT_NE(events_.payloads[i], nullptr);
-        EXPECT_EQ(KindListSize(events_.ids[i], events_.payloads[i]), 0u);
+        ASSERT_NE(events_.payloads[i].records, nullptr);
+        EXPECT_EQ(events_.payloads[i].records->Size(), 0u);
+        EXPECT_TRUE(
+            KindOf(events_.ids[i]).Store(*events_.payloads[i].device, events_.payloads[i].records))
+            << "records of their own kind";
     }
 }
 
@@ -94,7 +99,8 @@ TEST_F(KindLoaderTest, ContactPropertiesKeepRepeatedLabelsInOrder) {
     Load();
     ASSERT_FALSE(events_.ids.empty());
     ASSERT_EQ(events_.ids[0], TreeCtrlIcon_Contacts);
-    const auto* contacts = static_cast<ContactList*>(events_.payloads[0]);
+    ASSERT_TRUE(KindOf(TreeCtrlIcon_Contacts).Store(*device_, events_.payloads[0].records));
+    const ContactList* contacts = device_->contacts.get();
     ASSERT_EQ(contacts->size(), 1u);
     const Contact& ann = *contacts->front();
     EXPECT_EQ(ann.organization, "Acme");
@@ -143,7 +149,9 @@ TEST_F(KindLoaderTest, GroupMessagesKeepSendersReactionsAttachmentsAndMarks) {
     Load();
     const auto at = std::find(events_.ids.begin(), events_.ids.end(), TreeCtrlIcon_Messages);
     ASSERT_NE(at, events_.ids.end());
-    const auto* list = static_cast<SmsList*>(events_.payloads[at - events_.ids.begin()]);
+    const size_t index = static_cast<size_t>(at - events_.ids.begin());
+    ASSERT_TRUE(KindOf(TreeCtrlIcon_Messages).Store(*device_, events_.payloads[index].records));
+    const SmsList* list = device_->messages.get();
     ASSERT_EQ(list->size(), 1u);
     const Sms& group = *list->front();
     EXPECT_TRUE(group.group);
