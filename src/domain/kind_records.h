@@ -66,6 +66,7 @@ struct MessageAttachment {
     wxString mimeType;
     wxString path;  // the backed-up copy; empty when the backup lacks it
     uint64_t size = 0;
+    int picture = -1;  // its index in the conversation's pictures, -1 for other files
     bool IsPicture() const { return mimeType.StartsWith("image/") && !path.empty(); }
 };
 
@@ -76,6 +77,8 @@ struct MessageReaction {
     wxString senderName;
     uint64_t type = 0;  // 1 by the owner
 };
+
+class Photo;
 
 class Message : public VoBase {
 public:
@@ -108,6 +111,11 @@ public:
     wxString another;                // the other party's name; a group's name or members
     std::vector<Message*> messages;  // owned, in conversation order
     bool group = false;
+    // The pictures among the attachments, for the thumbnail loader; thumbnails of the first
+    // picturesReady of them have arrived on the window thread.
+    std::vector<std::unique_ptr<Photo>> pictures;
+    int picturesReady = 0;
+    bool picturesRequested = false;
 };
 
 class Note : public VoBase {

@@ -170,6 +170,20 @@ void FillMessage(Message& message, plist_t item) {
     FillParts(item, "reactions", &message.reactions, FillReaction);
 }
 
+// The conversation's pictures in message order, for thumbnails in its view.
+void CollectPictures(Sms& sms) {
+    for (Message* message : sms.messages) {
+        for (MessageAttachment& attachment : message->attachments) {
+            if (!attachment.IsPicture()) continue;
+            attachment.picture = static_cast<int>(sms.pictures.size());
+            auto photo = std::make_unique<Photo>();
+            photo->file_name = attachment.fileName;
+            photo->path = attachment.path;
+            sms.pictures.push_back(std::move(photo));
+        }
+    }
+}
+
 void FillSms(Sms& sms, plist_t item) {
     sms.id = StringOf(item, "id");
     sms.phone = StringOf(item, "phone");
@@ -185,6 +199,7 @@ void FillSms(Sms& sms, plist_t item) {
         FillMessage(*message, element);
         return true;
     });
+    CollectPictures(sms);
 }
 
 std::unique_ptr<KindDescription> MessagesKind() {

@@ -265,6 +265,36 @@ TEST_F(MessageViewTest, GroupBubblesNameTheirSendersAndShowAttachmentsMarksAndRe
     EXPECT_TRUE(image.IsOk());
 }
 
+// Pictures take a thumbnail box below the text; the thumbnail is drawn once it has arrived.
+TEST_F(MessageViewTest, PicturesShowTheirThumbnailsOnceTheyArrive) {
+    auto sms = Conversation({{"look \xEF\xBF\xBC", 0}});
+    MessageAttachment picture;
+    picture.fileName = "IMG_1.jpg";
+    picture.mimeType = "image/jpeg";
+    picture.path = "/backup/ab/ab12";
+    picture.picture = 0;
+    sms->messages[0]->attachments = {picture};
+    auto photo = std::make_unique<Photo>();
+    wxImage red(100, 80);
+    red.SetRGB(wxRect(0, 0, 100, 80), 0xFF, 0, 0);
+    photo->thumbnail = new wxBitmap(red);
+    sms->pictures.push_back(std::move(photo));
+    view_->ChangeMessage(sms.get(), 0);
+
+    const auto& shows = view_->GetMessageShows();
+    ASSERT_EQ(shows.size(), 1u);
+    const MessageShow& show = *shows[0];
+    EXPECT_TRUE(show.m_chips.IsEmpty());
+    EXPECT_EQ(show.m_pictures, std::vector<int>{0});
+    EXPECT_EQ(show.m_centerHeight,
+              10 + (show.m_lineHeight + 6) + DhKindMessageWindow::PictureBox() + 6);
+    const int x = show.m_centerX + show.m_textOffsetX + 50;
+    const int y = show.m_centerY + 10 + show.m_lineHeight + 6 + 40;
+    EXPECT_NE(PixelOf(Render(), x, y), wxColour(0xFF, 0, 0));  // not arrived: its frame only
+    sms->picturesReady = 1;
+    EXPECT_EQ(PixelOf(Render(), x, y), wxColour(0xFF, 0, 0));
+}
+
 // A long conversation lays out only what is near the visible rows; the rest follows as it is
 // drawn, and the bubbles stay stacked without gaps or overlaps throughout.
 TEST_F(MessageViewTest, LongConversationsAreLaidOutWhereTheyAreSeen) {

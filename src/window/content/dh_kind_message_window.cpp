@@ -28,6 +28,8 @@ const int kLayoutMargin = 600;
 const int kSenderGap = 2;
 const int kChipPadding = 3;
 const int kBadgeInset = 6;
+// Thumbnails are made to fit 100 x 100.
+const int kPictureBox = 100;
 const wxColour kQuietText(0x70, 0x70, 0x70);
 const wxColour kChipFill(0xF4, 0xF4, 0xF4);
 const wxColour kChipBorder(0xB0, 0xB0, 0xB0);
@@ -66,6 +68,7 @@ wxBEGIN_EVENT_TABLE(DhKindMessageWindow, wxScrolledCanvas) EVT_PAINT(DhKindMessa
     : wxScrolled<wxWindow>(parent, id, pos, size, wxHSCROLL | wxVSCROLL),
       m_measureText(nullptr),
       m_totalHeight(0),
+      m_conversation(nullptr),
       m_bubbleX(kIncomingX),
       m_nextY(kFirstY),
       m_firstY(kFirstY) {
@@ -114,6 +117,7 @@ void DhKindMessageWindow::ResetFirstMessageY() { m_nextY = m_firstY; }
 
 void DhKindMessageWindow::ResetMessageShow() {
     ClearShows();
+    m_conversation = nullptr;
     ResetFirstMessageY();
     SetVirtualSize(kVirtualWidth, kEmptyHeight);
     Refresh();
@@ -135,9 +139,12 @@ void DhKindMessageWindow::AppendMessageInfo(MessageShow* show) {
     }
 }
 
+int DhKindMessageWindow::PictureBox() { return kPictureBox; }
+
 void DhKindMessageWindow::ChangeMessage(Sms* conversation, int row) {
     ClearShows();
     ResetFirstMessageY();
+    m_conversation = conversation;
     // Without all six pieces there is nothing to lay out with; the constructor has said so.
     const bool readable = PiecesLoaded() && VoCheckAlive(conversation);
     const size_t count = readable ? conversation->messages.size() : 0;
@@ -169,8 +176,12 @@ MessageShow* DhKindMessageWindow::EstimateMessage(const Message& message, bool g
     show->m_date = message.date;
     if (group && message.type == 0) show->m_sender = message.SenderLabel();
     for (const MessageAttachment& attachment : message.attachments) {
-        show->m_chips.Add((attachment.IsPicture() ? L"\U0001F5BC " : L"\U0001F4CE ") +
-                          attachment.fileName);
+        if (attachment.picture >= 0) {
+            show->m_pictures.push_back(attachment.picture);
+        } else {
+            show->m_chips.Add((attachment.IsPicture() ? L"\U0001F5BC " : L"\U0001F4CE ") +
+                              attachment.fileName);
+        }
     }
     if (message.unsent) {
         show->m_mark = _("Unsent");
@@ -198,8 +209,9 @@ void DhKindMessageWindow::PlaceShow(MessageShow* show, int y, int lineCount) {
     show->m_firstLineOffset = kFirstLineOffset;
     show->m_lineSpacing = kLineSpacing;
     const int extras = static_cast<int>(show->m_chips.size()) + (show->m_mark.empty() ? 0 : 1);
+    const int pictures = static_cast<int>(show->m_pictures.size()) * (kPictureBox + kLineSpacing);
     show->m_centerHeight =
-        kFirstLineOffset + (lineCount + extras) * (show->m_lineHeight + kLineSpacing);
+        kFirstLineOffset + (lineCount + extras) * (show->m_lineHeight + kLineSpacing) + pictures;
     show->m_bottomY = show->m_centerY + show->m_centerHeight;
 }
 
@@ -331,6 +343,22 @@ void DhKindMessageWindow::DrawMessageShow(wxDC& dc, const MessageShow& show) {
     dc.DrawBitmap(*show.m_bottomImage, show.m_bottomX, show.m_bottomY, false);
 }
 
+// A picture's thumbnail once it has arrived, its frame until then. Returns the next line's y.
+int DhKindMessageWindow::DrawPictures(wxDC& dc, const MessageShow& show, int x, int y) {
+    for (const int index : show.m_pictures) {
+        const bool ready = VoCheckAlive(m_conversation) && index < m_conversation->picturesReady &&
+                           static_cast<size_t>(index) < m_conversation->pictures.size();
+        const wxBitmap* thumbnail = ready ? m_conversation->pictures[index]->thumbnail : nullptr;
+        if (thumbnail != nullptr && thumbnail->IsOk()) {
+            dc.DrawBitmap(*thumbnail, x, y, true);
+        } else {
+            dc.DrawRectangle(x, y, kPictureBox, kPictureBox);
+        }
+        y += kPictureBox + kLineSpacing;
+    }
+    return y;
+}
+
 // Attachment chips and the edit mark below the text, the reactions at the upper corner.
 void DhKindMessageWindow::DrawExtras(wxDC& dc, const MessageShow& show, int lineY) {
     const int x = show.m_centerX + show.m_textOffsetX;
@@ -344,6 +372,7 @@ void DhKindMessageWindow::DrawExtras(wxDC& dc, const MessageShow& show, int line
         dc.DrawText(chip, x, lineY);
         lineY += step;
     }
+    lineY = DrawPictures(dc, show, x, lineY);
     if (!show.m_mark.empty()) {
         dc.SetTextForeground(kQuietText);
         dc.DrawText(show.m_mark, x, lineY);

@@ -40,7 +40,8 @@ public:
     bool m_laidOut;
     wxString m_sender;      // drawn above a received group message, at m_senderY
     int m_senderY;
-    wxArrayString m_chips;  // one per attachment, below the text lines
+    wxArrayString m_chips;  // one per attachment that is not a picture, below the text lines
+    std::vector<int> m_pictures;  // indexes into the conversation's pictures, below the chips
     wxString m_mark;        // "Edited" or "Unsent", below the chips
     wxString m_badge;       // the reactions, at the bubble's upper corner
     const Message* m_message;  // not owned
@@ -66,6 +67,8 @@ public:
     void ResetMessageShow();
 
     const std::vector<MessageShow*>& GetMessageShows() const { return m_shows; }
+    // Size of the box a picture's thumbnail takes in a bubble.
+    static int PictureBox();
     // Draws the bubbles that meet the given logical rows [top, bottom).
     void DrawMessageShows(wxDC& dc, int top, int bottom);
 
@@ -82,10 +85,12 @@ private:
     void DrawMessageShow(wxDC& dc, const MessageShow& show);
 
     void DrawExtras(wxDC& dc, const MessageShow& show, int lineY);
+    int DrawPictures(wxDC& dc, const MessageShow& show, int x, int y);
 
     wxTextCtrl* m_measureText;
     int m_totalHeight;
     std::vector<MessageShow*> m_shows;
+    const Sms* m_conversation;  // shown; not owned
     int m_bubbleX;
     int m_nextY;
     int m_firstY;
