@@ -3,7 +3,6 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "common/app_util.h"
@@ -57,7 +56,6 @@ wxString UserDataDirectory() { return UserFolder("XDG_DATA_HOME", ".local/share"
 
 void InitMacAppConfig() {
     const wxString folder = UserConfigDirectory();
-    std::fprintf(stderr, "Per-user folder: %s\n", static_cast<const char*>(folder.utf8_str()));
     if (folder.empty()) return;
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     kAppSupportDir = folder;

@@ -5,10 +5,18 @@
 #include <wx/gauge.h>
 #include <wx/arrstr.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+#include <wx/srchctrl.h>
+#include <wx/dialog.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "domain/domain_ark.h"
 #include "domain/domain_face.h"
 #include "domain/kind_table.h"
+#include "domain/row_detail.h"
 #include "thread/dh_thread_event.h"
 #include "window/base/dh_word_button.h"
 #include "window/base/face_values.h"
@@ -39,6 +47,7 @@ DhRecoveryKindWindow::DhRecoveryKindWindow()
       m_currentKind(TreeCtrlIcon_CallHistory),
       m_messageWindow(nullptr),
       m_currentView(nullptr),
+      m_search(nullptr),
       m_exportProgress(nullptr),
       m_exportCancel(false) {}
 
@@ -60,8 +69,27 @@ bool DhRecoveryKindWindow::Create(wxBitmap* background, wxWindow* parent, int id
                                               *DomainFace::GetRect("/face/kindwindow/treectrl"));
 
     const wxRect grid = *DomainFace::GetRect("/face/kindwindow/grid");
+    // The search field sits above the report grids, which give up its height.
+    const wxRect* searchRect = DomainFace::GetRect("/face/kindwindow/search");
+    // The theme decides the field's height; the face its width and the gap below it.
+    m_search = new wxSearchCtrl(this, kKindSearchId, wxEmptyString, wxPoint(grid.x, grid.y),
+                                wxSize(searchRect->width, -1));
+    // The rows' texts are read once when the field is entered, not at the first letter typed.
+    m_search->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (m_currentView != nullptr && !KindOf(m_currentKind).picture) {
+            wxBusyCursor busy;
+            DhReportGrids::PrepareSearch(m_currentView);
+        }
+    });
+    m_search->Hide();
+    const int searchHeight = std::max(searchRect->height, m_search->GetSize().y);
+    wxRect reportArea = grid;
+    reportArea.y += searchHeight + searchRect->y;
+    reportArea.height -= searchHeight + searchRect->y;
     m_reports = std::make_unique<DhReportGrids>(
-        this, grid, [this](wxGrid* view, int row) { OnReportRowSelected(view, row); });
+        this, reportArea, [this](wxGrid* view, int row) { OnReportRowSelected(view, row); },
+        [this](wxGrid*, int record) { ShowRowDetail(record); });
     m_photos = std::make_unique<DhPhotoGrids>(this, grid);
 
     m_checkAll = new wxCheckBox(this, kKindCheckAllId, "..",
@@ -303,6 +331,7 @@ void DhRecoveryKindWindow::OnSelChanged(wxTreeEvent& event) {
     // ticks.
     if (m_currentView != nullptr) m_currentView->Hide();
     m_currentView = nullptr;
+    m_search->Hide();
     Refresh(false);
 
     const int kind = m_kindTree->KindOfItem(event.GetItem());
@@ -317,6 +346,7 @@ void DhRecoveryKindWindow::OnSelChanged(wxTreeEvent& event) {
 
 void DhRecoveryKindWindow::ShowReportView(TreeCtrlIcon_Kind kind) {
     m_messageWindow->Hide();
+    m_search->Show();
     wxGrid* grid = m_device->views[kind];
     if (grid == nullptr) {
         grid = m_reports->Create(m_device, kind);
@@ -325,8 +355,37 @@ void DhRecoveryKindWindow::ShowReportView(TreeCtrlIcon_Kind kind) {
     }
     m_reports->SetColumnLabels(kind, grid);
     m_currentView = grid;
+    m_search->ChangeValue(DhReportGrids::SearchText(grid));
     grid->Show();
     if (KindOf(kind).conversations) m_messageWindow->Show();
+}
+
+void DhRecoveryKindWindow::OnSearch(wxCommandEvent& event) {
+    if (m_currentView == nullptr || KindOf(m_currentKind).picture) return;
+    DhReportGrids::Search(m_currentView, event.GetEventType() == wxEVT_SEARCH_CANCEL
+                                             ? wxString()
+                                             : m_search->GetValue());
+    if (event.GetEventType() == wxEVT_SEARCH_CANCEL) m_search->ChangeValue(wxString());
+}
+
+// The record whole in a window of its own: a long note, all of a contact's values, a
+// conversation's messages.
+void DhRecoveryKindWindow::ShowRowDetail(int record) {
+    if (m_device == nullptr || record < 0) return;
+    wxDialog detail(wxGetTopLevelParent(this), wxID_ANY, wxGetTranslation(KindOf(m_currentKind).label),
+                    wxDefaultPosition, wxSize(520, 420), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    auto* text = new wxTextCtrl(&detail, wxID_ANY,
+                                RowDetailText(*m_device, m_currentKind, static_cast<size_t>(record)),
+                                wxDefaultPosition, wxDefaultSize,
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(text, 1, wxEXPAND | wxALL, 8);
+    sizer->Add(detail.CreateStdDialogButtonSizer(wxCLOSE), 0, wxEXPAND | wxALL, 8);
+    detail.SetSizer(sizer);
+    detail.SetEscapeId(wxID_CLOSE);
+    detail.Bind(wxEVT_BUTTON, [&detail](wxCommandEvent&) { detail.EndModal(wxID_CLOSE); },
+                wxID_CLOSE);
+    detail.ShowModal();
 }
 
 void DhRecoveryKindWindow::OnShowReport(wxCommandEvent& event) {
@@ -380,6 +439,7 @@ void DhRecoveryKindWindow::ConversationPicturesArrived(const PhotoList* photos, 
 
 void DhRecoveryKindWindow::ShowPhotoView(TreeCtrlIcon_Kind kind) {
     m_messageWindow->Hide();
+    m_search->Hide();
     wxGrid* grid = m_device->views[kind];
     if (grid == nullptr) {
         grid = m_photos->Create();
@@ -444,5 +504,7 @@ wxBEGIN_EVENT_TABLE(DhRecoveryKindWindow, wxControl)
     // Ids 0 to 10 are the kinds' loaded records.
     EVT_THREAD(wxID_ANY, DhRecoveryKindWindow::OnKindLoaded)
     EVT_TREE_SEL_CHANGED(kKindTreeId, DhRecoveryKindWindow::OnSelChanged)
+    EVT_TEXT(kKindSearchId, DhRecoveryKindWindow::OnSearch)
+    EVT_SEARCH_CANCEL(kKindSearchId, DhRecoveryKindWindow::OnSearch)
     EVT_COMMAND(wxID_ANY, wxEVT_SHOW_REPORT, DhRecoveryKindWindow::OnShowReport)
 wxEND_EVENT_TABLE()

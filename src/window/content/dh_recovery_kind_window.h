@@ -23,6 +23,7 @@ class DhTreeCtrl;
 class DhWordButton;
 class wxCheckBox;
 class wxGauge;
+class wxSearchCtrl;
 class wxGenericProgressDialog;
 class wxThreadEvent;
 struct ExportObj;
@@ -32,6 +33,7 @@ enum KindWindowId {
     kKindRecoverButtonId = 1,
     kKindTreeId = 2,
     kKindCheckAllId = 3,
+    kKindSearchId = 4,
 };
 
 // The second page: the tree of the eleven kinds with their counts, the view of the selected kind
@@ -61,6 +63,7 @@ public:
     // The progress window of the running export; null when none runs.
     wxGenericProgressDialog* GetExportProgress() const { return m_exportProgress; }
     wxCheckBox* GetCheckAll() const { return m_checkAll; }
+    wxSearchCtrl* GetSearch() const { return m_search; }
     DhTreeCtrl* GetTree() const;
     wxTreeItemId GetKindItem(TreeCtrlIcon_Kind kind) const;
     DhReportGrids* GetReportGrids() const { return m_reports.get(); }
@@ -98,6 +101,8 @@ private:
     void StartConversationPictures(Sms* conversation);
     void ConversationPicturesArrived(const PhotoList* photos, long last);
     void OnReportRowSelected(wxGrid* grid, int row);
+    void OnSearch(wxCommandEvent& event);
+    void ShowRowDetail(int record);
 
     // Selection and Recover (dh_recovery_kind_window_recover.cpp). Ticked record indexes of the
     // shown view, ascending, into obj->rows.
@@ -144,6 +149,7 @@ private:
     TreeCtrlIcon_Kind m_currentKind;
     DhKindMessageWindow* m_messageWindow;
     wxGrid* m_currentView;
+    wxSearchCtrl* m_search;  // filters the report grid shown
     JobGroup m_jobs;
     wxGenericProgressDialog* m_exportProgress;
     std::atomic<bool> m_exportCancel;  // the progress window's Cancel

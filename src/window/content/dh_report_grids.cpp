@@ -1,6 +1,7 @@
 #include "window/content/dh_report_grids.h"
 
 #include <wx/dcclient.h>
+#include <wx/headerctrl.h>
 #include <wx/renderer.h>
 
 #include <algorithm>
@@ -39,13 +40,12 @@ int TextWidth(wxDC& dc, const wxString& text) {
     return widest;
 }
 
-// The tick of a cell, or null when the cell holds none. The cell's attribute keeps the renderer
-// alive; GetCellRenderer's extra reference is dropped at once.
+KindGridTable* TableOf(wxGrid* grid) { return dynamic_cast<KindGridTable*>(grid->GetTable()); }
+
+// The tick of the record a row shows, or null.
 DhPhotoCheckCellRender* TickOf(wxGrid* grid, int row) {
-    wxGridCellRenderer* renderer = grid->GetCellRenderer(row, 0);
-    auto* check = dynamic_cast<DhPhotoCheckCellRender*>(renderer);
-    if (renderer != nullptr) renderer->DecRef();
-    return check;
+    KindGridTable* table = TableOf(grid);
+    return table != nullptr ? table->TickOfRow(row) : nullptr;
 }
 
 // A text column's cells: read only, left-aligned and vertically centred. The tick column's
@@ -57,17 +57,10 @@ void SetTextColumnLook(wxGrid* grid, int col) {
     grid->SetColAttr(col, look);
 }
 
-// Rows [from, to): each a tick beside its running number; the texts stay in the records.
+// Records [from, to): each a tick beside its running number; the texts stay in the records.
 void AppendRows(wxGrid* grid, int from, int to) {
     if (grid == nullptr || to <= from) return;
     grid->AppendRows(to - from, false);
-    for (int row = from; row < to; ++row) {
-        auto* check = new DhPhotoCheckCellRender;
-        check->m_text = wxString::Format("%d", row + 1);
-        check->m_centreCheck = 1;
-        grid->SetReadOnly(row, 0);
-        grid->SetCellRenderer(row, 0, check);
-    }
 }
 
 }  // namespace
@@ -80,8 +73,12 @@ ReportChunkEvent::ReportChunkEvent(Device* owner, wxGrid* view, TreeCtrlIcon_Kin
 }
 
 DhReportGrids::DhReportGrids(wxWindow* page, const wxRect& area,
-                             std::function<void(wxGrid*, int)> rowSelected)
-    : page_(page), area_(area), rowSelected_(std::move(rowSelected)) {}
+                             std::function<void(wxGrid*, int)> rowSelected,
+                             std::function<void(wxGrid*, int)> rowDetail)
+    : page_(page),
+      area_(area),
+      rowSelected_(std::move(rowSelected)),
+      rowDetail_(std::move(rowDetail)) {}
 
 wxGrid* DhReportGrids::Create(const Device* device, TreeCtrlIcon_Kind kind) {
     const KindDescription& row = KindOf(kind);
@@ -101,16 +98,17 @@ wxGrid* DhReportGrids::Create(const Device* device, TreeCtrlIcon_Kind kind) {
     grid->Bind(wxEVT_GRID_SELECT_CELL, &DhReportGrids::OnCellSelected, this);
     grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &DhReportGrids::OnCellClicked, this);
     grid->Bind(wxEVT_KEY_DOWN, &DhReportGrids::OnKey, this);
+    grid->Bind(wxEVT_GRID_LABEL_LEFT_CLICK, &DhReportGrids::OnLabelClicked, this);
+    grid->Bind(wxEVT_GRID_CELL_LEFT_DCLICK, &DhReportGrids::OnCellDoubleClicked, this);
     return grid;
 }
 
+// Labels in the current language; widths from the table, grown to fit (FitColumns).
 void DhReportGrids::SetColumnLabels(TreeCtrlIcon_Kind kind, wxGrid* grid) const {
-    auto* report = static_cast<XyGrid*>(grid);
     const std::vector<KindColumn>& columns = KindOf(kind).columns;
     for (size_t col = 0; col < columns.size(); ++col) {
         if (columns[col].label == nullptr) continue;
-        report->SetColLabelAndWidth(static_cast<int>(col), wxGetTranslation(columns[col].label),
-                                    columns[col].width);
+        grid->SetColLabelValue(static_cast<int>(col), wxGetTranslation(columns[col].label));
     }
     FitColumns(kind, grid);
 }
@@ -122,6 +120,8 @@ void DhReportGrids::FitColumns(TreeCtrlIcon_Kind kind, wxGrid* grid) {
     wxClientDC dc(grid->GetGridWindow());
     const int rows = std::min(grid->GetNumberRows(), static_cast<int>(kMeasuredRows));
     const int checkWidth = wxRendererNative::Get().GetCheckBoxSize(grid).x + 8;
+    wxGridSizesInfo sizes = grid->GetColSizes();
+    bool changed = false;
     for (size_t index = 0; index < columns.size(); ++index) {
         if (columns[index].label == nullptr) continue;
         const int col = static_cast<int>(index);
@@ -131,13 +131,25 @@ void DhReportGrids::FitColumns(TreeCtrlIcon_Kind kind, wxGrid* grid) {
         dc.SetFont(grid->GetDefaultCellFont());
         for (int row = 0; row < rows; ++row) {
             // The tick column draws its running number beside the box.
-            const wxString text = col == 0 ? wxString::Format("%d", grid->GetNumberRows())
+            const wxString text = col == 0 ? wxString::Format("%zu", TableOf(grid)->RecordCount())
                                            : grid->GetTable()->GetValue(row, col);
             width = std::max(width, TextWidth(dc, text) + kCellPadding + (col == 0 ? checkWidth : 0));
             if (col == 0) break;
         }
-        grid->SetColSize(col, std::min(width, static_cast<int>(kMaxColumnWidth)));
+        width = std::min(width, static_cast<int>(kMaxColumnWidth));
+        if (grid->GetColSize(col) != width) {
+            sizes.m_customSizes[col] = width;
+            changed = true;
+        }
     }
+    if (!changed) return;
+    // The native header repaints from each resized column onwards, over a rectangle of negative
+    // width for a column past its visible end (a drawing error): resize it while it is unmapped.
+    wxWindow* header = grid->IsUsingNativeHeader() ? grid->GetGridColHeader() : nullptr;
+    const bool shown = header != nullptr && header->IsShown();
+    if (shown) header->Hide();
+    grid->SetColSizes(sizes);
+    if (shown) header->Show();
 }
 
 void DhReportGrids::QueueRows(Device* device, wxGrid* grid, TreeCtrlIcon_Kind kind) const {
@@ -155,7 +167,11 @@ void DhReportGrids::ShowChunk(const ReportChunkEvent& chunk) const {
     const int to = static_cast<int>(chunk.GetExtraLong());
     // Past the records, or not where the grid has got to: a chunk of another grid's filling.
     const size_t count = KindOf(chunk.kind).Count(*chunk.device);
-    if (grid == nullptr || static_cast<size_t>(to) > count || from != grid->GetNumberRows()) return;
+    KindGridTable* table = grid != nullptr ? TableOf(grid) : nullptr;
+    if (table == nullptr || static_cast<size_t>(to) > count ||
+        static_cast<size_t>(from) != table->RecordCount()) {
+        return;
+    }
     AppendRows(grid, from, to);
     if (from == 0) FitColumns(chunk.kind, grid);
     // The queued chunks keep the loop busy enough that the toolkit would only repaint after the
@@ -171,10 +187,13 @@ void DhReportGrids::TickAll(wxGrid* grid, bool check) {
     }
 }
 
+// Every ticked record, shown or filtered out, in record order.
 void DhReportGrids::CollectTicks(wxGrid* grid, std::vector<int>& rows) {
-    for (int row = 0; row < grid->GetNumberRows(); ++row) {
-        const DhPhotoCheckCellRender* tick = TickOf(grid, row);
-        if (tick != nullptr && tick->m_checked != 0) rows.push_back(row);
+    KindGridTable* table = TableOf(grid);
+    if (table == nullptr) return;
+    for (size_t record = 0; record < table->RecordCount(); ++record) {
+        const DhPhotoCheckCellRender* tick = table->TickOfRecord(record);
+        if (tick != nullptr && tick->m_checked != 0) rows.push_back(static_cast<int>(record));
     }
 }
 
@@ -190,7 +209,7 @@ void DhReportGrids::OnCellSelected(wxGridEvent& event) {
     event.Skip();
     auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
     if (grid == nullptr || TickOf(grid, event.GetRow()) == nullptr) return;
-    if (rowSelected_) rowSelected_(grid, event.GetRow());
+    if (rowSelected_) rowSelected_(grid, TableOf(grid)->RecordAt(event.GetRow()));
 }
 
 // A click on a row's tick box ticks or unticks it, whether or not the row is current.
@@ -200,12 +219,58 @@ void DhReportGrids::OnCellClicked(wxGridEvent& event) {
     if (grid != nullptr && event.GetCol() == 0) Toggle(grid, event.GetRow());
 }
 
-// Space ticks or unticks the current row.
+// Space ticks or unticks the current row; Enter shows it whole.
 void DhReportGrids::OnKey(wxKeyEvent& event) {
     auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
-    if (grid == nullptr || event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers()) {
+    const int key = event.GetKeyCode();
+    if (grid == nullptr || event.HasAnyModifiers() ||
+        (key != WXK_SPACE && key != WXK_RETURN && key != WXK_NUMPAD_ENTER)) {
         event.Skip();
         return;
     }
-    Toggle(grid, grid->GetGridCursorRow());
+    if (key == WXK_SPACE) {
+        Toggle(grid, grid->GetGridCursorRow());
+    } else {
+        ShowDetail(grid, grid->GetGridCursorRow());
+    }
+}
+
+void DhReportGrids::OnCellDoubleClicked(wxGridEvent& event) {
+    auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
+    if (grid != nullptr && event.GetCol() > 0) {
+        ShowDetail(grid, event.GetRow());
+    } else {
+        event.Skip();
+    }
+}
+
+void DhReportGrids::ShowDetail(wxGrid* grid, int row) {
+    KindGridTable* table = TableOf(grid);
+    const int record = table != nullptr ? table->RecordAt(row) : -1;
+    if (record >= 0 && rowDetail_) rowDetail_(grid, record);
+}
+
+// A click on a column's header sorts by it; a second click reverses the order.
+void DhReportGrids::OnLabelClicked(wxGridEvent& event) {
+    auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
+    KindGridTable* table = grid != nullptr ? TableOf(grid) : nullptr;
+    if (table == nullptr || event.GetCol() < 0) {
+        event.Skip();
+        return;
+    }
+    table->SortBy(event.GetCol());
+    grid->SetSortingColumn(table->SortColumn(), !table->SortDescending());
+}
+
+void DhReportGrids::Search(wxGrid* grid, const wxString& text) {
+    if (KindGridTable* table = TableOf(grid)) table->Search(text);
+}
+
+void DhReportGrids::PrepareSearch(wxGrid* grid) {
+    if (KindGridTable* table = TableOf(grid)) table->PrepareSearch();
+}
+
+wxString DhReportGrids::SearchText(wxGrid* grid) {
+    KindGridTable* table = TableOf(grid);
+    return table != nullptr ? table->SearchText() : wxString();
 }

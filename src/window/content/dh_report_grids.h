@@ -26,9 +26,12 @@ public:
 // that the page stays responsive, a tick in each row's first cell.
 class DhReportGrids {
 public:
-    // rowSelected(grid, row) is called when the cursor moves onto a row.
+    // rowSelected(grid, record) is called when the cursor moves onto a row, rowDetail(grid,
+    // record) when a row is asked to be shown whole (double click, Enter); record is the index
+    // of the record the row shows.
     DhReportGrids(wxWindow* page, const wxRect& area,
-                  std::function<void(wxGrid*, int)> rowSelected);
+                  std::function<void(wxGrid*, int)> rowSelected,
+                  std::function<void(wxGrid*, int)> rowDetail = nullptr);
 
     // A new grid showing the device's records of the kind, labels still to be set, no rows yet.
     wxGrid* Create(const Device* device, TreeCtrlIcon_Kind kind);
@@ -41,8 +44,13 @@ public:
 
     // Every row's tick set to check.
     static void TickAll(wxGrid* grid, bool check);
-    // Rows ticked, ascending.
+    // Records ticked, ascending, whether the search shows them or not.
     static void CollectTicks(wxGrid* grid, std::vector<int>& rows);
+    // Shows the rows holding text; empty shows all.
+    static void Search(wxGrid* grid, const wxString& text);
+    static wxString SearchText(wxGrid* grid);
+    // Readies the grid's rows for searching (a one-off read of their texts).
+    static void PrepareSearch(wxGrid* grid);
 
 private:
     static void Toggle(wxGrid* grid, int row);
@@ -50,10 +58,14 @@ private:
     void OnCellSelected(wxGridEvent& event);
     void OnCellClicked(wxGridEvent& event);
     void OnKey(wxKeyEvent& event);
+    void OnLabelClicked(wxGridEvent& event);
+    void OnCellDoubleClicked(wxGridEvent& event);
+    void ShowDetail(wxGrid* grid, int row);
 
     wxWindow* page_;
     wxRect area_;
     std::function<void(wxGrid*, int)> rowSelected_;
+    std::function<void(wxGrid*, int)> rowDetail_;
 };
 
 #endif

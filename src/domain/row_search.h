@@ -1,0 +1,45 @@
+#ifndef QUILLMARK_DOMAIN_ROW_SEARCH_H
+#define QUILLMARK_DOMAIN_ROW_SEARCH_H
+
+#include <wx/string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Text as searching compares it: case folded and without accents ("Émile" and "emile" match), so
+// that a word typed plainly finds it.
+std::u16string FoldForSearch(const wxString& text);
+
+// Finding rows of a grid by a typed text, and ordering them by a column. Rows are numbered from
+// 0; a row's texts come from cellText(row, column) for the given columns.
+class RowSearch {
+public:
+    using CellText = std::function<wxString(size_t row, size_t column)>;
+
+    // Remembers what rows hold; texts are read (and folded) once, at the first Filter.
+    void Reset(size_t rows, std::vector<size_t> columns, CellText cellText);
+    // Rows appended since Reset; their texts are read at the next Filter.
+    void Grow(size_t rows);
+
+    // Reads and folds the texts of rows not read yet, so that the next Filter need not.
+    void Prepare();
+    // The rows in which query occurs in one of the columns, ascending; every row for an empty
+    // query. A query that extends the previous one searches only the previous matches.
+    const std::vector<int>& Filter(const wxString& query);
+
+    // rows reordered by column: dates and texts by their folded text, numbers (with an optional
+    // unit such as "KB") by value, a duration "h:mm:ss" by its seconds; ties keep their order.
+    void Sort(std::vector<int>& rows, size_t column, bool descending) const;
+
+private:
+
+    size_t rows_ = 0;
+    std::vector<size_t> columns_;
+    CellText cellText_;
+    std::vector<std::u16string> folded_;  // a row's columns joined by U+001F
+    std::u16string lastQuery_;
+    std::vector<int> matches_;
+};
+
+#endif
