@@ -41,6 +41,8 @@ public:
     // New Device records for the backups libArk lists now, in its list order. libArk's list
     // stays alive for the whole process: every Device points into it.
     static std::vector<Device*> GetBackupDevices();
+    // The folder libArk lists backups from, ending in "/"; empty when none can be formed.
+    static wxString GetBackupRootFolder();
     // TaskThread job: analyses the request's backup when asked, then queues one wxEVT_THREAD event
     // per kind of the request (id = kind, payload = LoadedKind, string = why libArk could not
     // read the kind completely, or empty) on its handler. Deletes the request.
