@@ -19,7 +19,20 @@ bool FindNoteText(const unsigned char* data, size_t size, size_t* offset, size_t
 // bytes from offset 14 up to the first 0x1A (or the end).
 std::string NoteTextOf(const unsigned char* data, size_t size);
 
-// Inflates a stored body and takes its text. False when the body does not inflate.
-bool DecodeNoteBody(const unsigned char* data, size_t size, std::string* text);
+// An object embedded in a note's text: its identifier in the store and its type identifier
+// (e.g. "com.adobe.pdf"), either of which may be empty.
+struct NoteAttachment {
+    std::string identifier;
+    std::string typeUti;
+};
+
+// The attachments of inflated data in text order, one for each U+FFFC of the text: they are
+// named by the text's attribute runs (field 12 of a run in field 5 of the note).
+std::vector<NoteAttachment> FindNoteAttachments(const unsigned char* data, size_t size);
+
+// Inflates a stored body and takes its text and, when attachments is not null, its
+// attachments. False when the body does not inflate.
+bool DecodeNoteBody(const unsigned char* data, size_t size, std::string* text,
+                    std::vector<NoteAttachment>* attachments = nullptr);
 
 #endif

@@ -2,26 +2,76 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #include "date_text.h"
 #include "kind_support.h"
 #include "note_body.h"
+#include "note_placeholder.h"
+#include "table_columns.h"
 
 namespace {
 
 const char kNoteSql[] =
     "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner join "
     "ZNOTEBODY b on t.zbody = b.Z_PK";
-const char kNoteStoreSql[] =
-    "SELECT a.ZCREATIONDATE, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA FROM ZICCLOUDSYNCINGOBJECT "
-    "AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY a.ZMODIFICATIONDATE1 desc";
-// Stores that keep a note's creation date only in ZCREATIONDATE3 lack the column above.
-const char kNoteStoreWithoutCreationDateSql[] =
-    "SELECT a.ZCREATIONDATE3, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA FROM "
-    "ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
-    "a.ZMODIFICATIONDATE1 desc";
 
-enum Column { kCreated, kModified, kTitle, kBody };
+const char kObjects[] = "ZICCLOUDSYNCINGOBJECT";
+// The folder a note lies in is the object its ZFOLDER names; type 1 is "Recently Deleted".
+constexpr int64_t kTrashFolderType = 1;
+
+enum Column {
+    kCreated,
+    kModified,
+    kTitle,
+    kBody,
+    kLocked,
+    kFolderName,
+    kFolderType,
+    kMarkedForDeletion,
+    kNoteDataKey
+};
+
+// What one note dictionary says beside its dates, title and body.
+struct NoteMarks {
+    std::string folder;
+    bool locked = false;
+    bool deleted = false;
+};
+
+// The statement for the columns this store has. The creation date moved between releases:
+// current stores leave ZCREATIONDATE empty and keep the date in ZCREATIONDATE3 (or 1).
+std::string NoteStoreSql(const SqliteDb& db) {
+    const std::set<std::string> notes = TableColumns(db, kObjects);
+    const bool folders = notes.count("ZFOLDER") != 0;
+    std::string sql = "SELECT " +
+                      FirstColumnOf(notes, "a", {"ZCREATIONDATE", "ZCREATIONDATE3", "ZCREATIONDATE1"},
+                                    "NULL") +
+                      ", a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA, " +
+                      ColumnOr(notes, "a", "ZISPASSWORDPROTECTED", "0") + ", " +
+                      (folders ? ColumnOr(notes, "f", "ZTITLE2", "NULL") : "NULL") + ", " +
+                      (folders ? ColumnOr(notes, "f", "ZFOLDERTYPE", "0") : "0") + ", " +
+                      ColumnOr(notes, "a", "ZMARKEDFORDELETION", "0") +
+                      ", b.Z_PK FROM ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON "
+                      "a.ZNOTEDATA=b.Z_PK ";
+    if (folders) sql += "LEFT JOIN ZICCLOUDSYNCINGOBJECT AS f ON f.Z_PK=a.ZFOLDER ";
+    return sql + "ORDER BY a.ZMODIFICATIONDATE1 desc";
+}
+
+// Hashtags and mentions stand in a note's text as attachments whose own text the store keeps.
+std::map<std::string, std::string> InlineAttachmentTexts(const SqliteDb& db) {
+    std::map<std::string, std::string> texts;
+    const std::set<std::string> columns = TableColumns(db, kObjects);
+    if (columns.count("ZIDENTIFIER") == 0 || columns.count("ZALTTEXT") == 0) return texts;
+    db.ForEachRow(
+        "SELECT ZIDENTIFIER, ZALTTEXT FROM ZICCLOUDSYNCINGOBJECT WHERE ZALTTEXT IS NOT NULL "
+        "AND ZIDENTIFIER IS NOT NULL",
+        [&texts](const SqliteRow& row) {
+            texts[ColumnText(row, 0)] = ColumnText(row, 1);
+            return true;
+        });
+    return texts;
+}
 
 // Dates count seconds since 2001 in 32 bits; REAL columns drop their fraction.
 std::string DateText(const SqliteRow& row, int column) {
@@ -30,12 +80,16 @@ std::string DateText(const SqliteRow& row, int column) {
     return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
 }
 
-void AppendNote(const SqliteRow& row, const std::string& body, plist_t array) {
+void AppendNote(const SqliteRow& row, const std::string& body, const NoteMarks& marks,
+                plist_t array) {
     PlistDictBuilder()
         .String("create_date", DateText(row, kCreated))
         .String("modify_date", DateText(row, kModified))
         .String("title", ColumnText(row, kTitle))
         .String("body", body)
+        .String("folder", marks.folder)
+        .UInt("locked", marks.locked ? 1 : 0)
+        .UInt("deleted", marks.deleted ? 1 : 0)
         .AppendTo(array);
 }
 
@@ -57,24 +111,35 @@ plist_t Note::FindContent(void* device, int) {
 
 void Note::AddNoteList(const std::string& path, plist_t array) {
     QueryDatabase(path, {kNoteSql}, [array](const SqliteRow& row) {
-        AppendNote(row, ColumnText(row, kBody), array);
+        AppendNote(row, ColumnText(row, kBody), NoteMarks(), array);
         return true;
     });
 }
 
 void Note::AddNoteStoreList(const std::string& path, plist_t array) {
-    bool anyRow = false;
-    const auto onRow = [array, &anyRow](const SqliteRow& row) {
-        anyRow = true;
+    SqliteDb db;
+    if (!db.OpenReadOnly(path)) return;
+    const std::map<std::string, std::string> inlineTexts = InlineAttachmentTexts(db);
+    db.ForEachRow(NoteStoreSql(db).c_str(), [array, &inlineTexts](const SqliteRow& row) {
+        // Folders, accounts and attachments have no note data; a note marked for deletion has
+        // left the device's lists already.
+        if (row.IsNull(kNoteDataKey) || row.Int64(kMarkedForDeletion) != 0) return true;
+        NoteMarks marks;
+        marks.folder = ColumnText(row, kFolderName);
+        marks.locked = row.Int64(kLocked) != 0;
+        marks.deleted = row.Int64(kFolderType) == kTrashFolderType;
+        if (marks.locked) {
+            // The body is ciphertext under the note's own password: listed without it.
+            AppendNote(row, std::string(), marks, array);
+            return true;
+        }
         int size = 0;
         const unsigned char* data = row.Blob(kBody, &size);
-        std::string body;
-        // Folders, accounts and attachments have no data; locked notes hold ciphertext.
-        if (DecodeNoteBody(data, static_cast<size_t>(std::max(size, 0)), &body)) {
-            AppendNote(row, body, array);
+        std::string text;
+        std::vector<NoteAttachment> attachments;
+        if (DecodeNoteBody(data, static_cast<size_t>(std::max(size, 0)), &text, &attachments)) {
+            AppendNote(row, ReplaceAttachmentMarks(text, attachments, inlineTexts), marks, array);
         }
         return true;
-    };
-    if (QueryDatabase(path, {kNoteStoreSql}, onRow) || anyRow) return;
-    QueryDatabase(path, {kNoteStoreWithoutCreationDateSql}, onRow);
+    });
 }
