@@ -37,6 +37,19 @@ BackedUpFile FindIn(Reader* reader, const BackupDevice* device, const std::strin
 }
 
 template <typename Reader>
+void WalkAccepted(
+    Reader* reader, const BackupDevice* device,
+    const std::function<bool(const std::string&, const std::string&)>& accept,
+    const std::function<bool(const std::string&, const BackedUpFile&)>& visit) {
+    for (const auto* record : reader->GetContentList()) {
+        if (!VoCheckAlive(record)) continue;
+        const std::string& relativePath = RelativePathOf(record);
+        if (!accept(record->domain, relativePath)) continue;
+        if (!visit(relativePath, FileOfKey(device, record->fileID))) return;
+    }
+}
+
+template <typename Reader>
 void WalkContaining(Reader* reader, const BackupDevice* device, const std::string& fragment,
                     const std::function<bool(const BackedUpFile&)>& visit) {
     for (const auto* record : reader->GetContentList()) {
@@ -100,6 +113,22 @@ void ForEachFileContaining(const BackupDevice* device, const std::string& fragme
     } else if (ManifestDb* db = ManifestDbOf(device)) {
         WalkContaining(db, device, fragment, visit);
     }
+}
+
+void ForEachManifestFile(
+    const BackupDevice* device,
+    const std::function<bool(const std::string&, const std::string&)>& accept,
+    const std::function<bool(const std::string&, const BackedUpFile&)>& visit) {
+    if (Mbdb* mbdb = MbdbOf(device)) {
+        WalkAccepted(mbdb, device, accept, visit);
+    } else if (ManifestDb* db = ManifestDbOf(device)) {
+        WalkAccepted(db, device, accept, visit);
+    }
+}
+
+std::string FolderOf(const std::string& relativePath) {
+    const size_t slash = relativePath.rfind('/');
+    return slash == std::string::npos ? std::string() : relativePath.substr(0, slash);
 }
 
 PlistDictBuilder& PlistDictBuilder::String(const char* key, const std::string& value) {

@@ -53,6 +53,17 @@ BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relat
 void ForEachFileContaining(const BackupDevice* device, const std::string& fragment,
                            const std::function<bool(const BackedUpFile&)>& visit);
 
+// Calls visit with the relative path and file of every manifest record that accept takes by its
+// domain and relative path, in manifest order, until visit returns false. For stores whose
+// names vary (a UUID, a profile folder) or that moved between domains.
+void ForEachManifestFile(
+    const BackupDevice* device,
+    const std::function<bool(const std::string& domain, const std::string& relativePath)>& accept,
+    const std::function<bool(const std::string& relativePath, const BackedUpFile& file)>& visit);
+
+// The folder part of a relative path ("" when it has none).
+std::string FolderOf(const std::string& relativePath);
+
 // Builds one result dictionary, keys in insertion order.
 class PlistDictBuilder {
 public:
