@@ -4,6 +4,7 @@
 
 #include "date_text.h"
 #include "kind_support.h"
+#include "reminder_store.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ plist_t Calendar::FindContent(void* device, int selector) {
              KeyFilePaths(backup, &Mbdb::GetCalendarKey, &ManifestDb::GetCalendarKey)) {
             AddCalendarList(path);
         }
+        AddReminderStores(backup, [this](std::unique_ptr<CalendarItem> item) {
+            items_.push_back(item.release());
+        });
     }
     return ConvertToPlist(selector);
 }
@@ -111,6 +115,9 @@ plist_t Calendar::ConvertToPlist(int selector) const {
             .String("area", item->area)
             .String("all_day", item->allDay)
             .String("status", item->status)
+            .String("list", item->list)
+            .String("creation_date", item->creationDate)
+            .String("completion_date", item->completionDate)
             .AppendTo(array);
     }
     return array;

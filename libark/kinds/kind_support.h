@@ -53,6 +53,12 @@ BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relat
 void ForEachFileContaining(const BackupDevice* device, const std::string& fragment,
                            const std::function<bool(const BackedUpFile&)>& visit);
 
+// Where a store lies: a manifest domain and a relative path (or folder).
+struct StorePlace {
+    const char* domain;
+    const char* path;
+};
+
 // Calls visit with the relative path and file of every manifest record that accept takes by its
 // domain and relative path, in manifest order, until visit returns false. For stores whose
 // names vary (a UUID, a profile folder) or that moved between domains.

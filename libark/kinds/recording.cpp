@@ -14,10 +14,7 @@ const char* const kRecordingStatement = "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLAB
 enum Column { kDate, kDuration, kPath, kLabel, kColumnCount, kDeleted = kColumnCount };
 
 // The newer store, in MediaDomain until iOS 16 and in the voice-memo app group from iOS 17.
-const struct {
-    const char* domain;
-    const char* relativePath;
-} kCloudStores[] = {
+const StorePlace kCloudStores[] = {
     {"MediaDomain", "Media/Recordings/CloudRecordings.db"},
     {"AppDomainGroup-group.com.apple.VoiceMemos.shared", "Recordings/CloudRecordings.db"},
 };
@@ -41,7 +38,7 @@ std::string CloudRecordingSql(const SqliteDb& db) {
 
 bool IsCloudStore(const std::string& domain, const std::string& relativePath) {
     for (const auto& store : kCloudStores) {
-        if (domain == store.domain && relativePath == store.relativePath) return true;
+        if (domain == store.domain && relativePath == store.path) return true;
     }
     return false;
 }
