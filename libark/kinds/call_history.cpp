@@ -1,6 +1,7 @@
 #include "call_history.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "contact.h"
 #include "date_text.h"
@@ -110,23 +111,18 @@ const char* OriginatedType(const SqliteRow& row, int column) {
 
 }  // namespace
 
-CallHistory::~CallHistory() {
-    for (Call* call : calls_) delete call;
-}
-
 plist_t CallHistory::FindContent(void* device, int) {
     if (!calls_.empty()) return ConvertToPlist();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    if (ManifestDbOf(backup) != nullptr) {
-        for (const std::string& path :
-             KeyFilePaths(backup, nullptr, &ManifestDb::GetCallHistoryStoreDbKey)) {
+    if (UsesManifestDb(backup)) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCallHistoryStore)) {
             AddCallHistoryStoreListiOS10(device, path);
         }
-    } else if (MbdbOf(backup) != nullptr) {
-        for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetCallKey, nullptr)) {
+    } else if (ManifestOf(backup) != nullptr) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCallHistory)) {
             AddCallHistoryList(device, path);
         }
-        for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetCallStoreKey, nullptr)) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCallHistoryStore)) {
             AddCallHistoryStoreListiOS9(device, path);
         }
     }
@@ -145,19 +141,22 @@ void CallHistory::AddCallHistoryStoreListiOS9(void* device, const std::string& p
     if (QueryDatabase(path, {kCallRecordIos9Sql}, onRow)) NameCalls(device);
 }
 
-// A store without the provider and location columns is read without them rather than lost.
+// The statement is written for the columns the store has; a store it cannot read is read
+// with the iOS 9 statement rather than lost.
 void CallHistory::AddCallHistoryStoreListiOS10(void* device, const std::string& path) {
-    SqliteDb db;
-    if (!db.OpenReadOnly(path)) return;
-    if (db.ForEachRow(CallRecordSql(db).c_str(),
-                      [this](const SqliteRow& row) { return CallRecordCallback(row); })) {
-        NameCalls(device);
+    std::string newest;
+    {
+        SqliteDb db;
+        if (!db.OpenReadOnly(path)) return;
+        newest = CallRecordSql(db);
     }
+    auto onRow = [this](const SqliteRow& row) { return CallRecordCallback(row); };
+    if (QueryDatabase(path, {newest.c_str(), kCallRecordIos9Sql}, onRow)) NameCalls(device);
 }
 
 // call_history.db counts seconds since 1970.
 bool CallHistory::CallCallback(const SqliteRow& row) {
-    auto* call = new Call;
+    auto call = std::make_unique<Call>();
     call->name = ColumnText(row, 0);
     call->address = ColumnText(row, 1);
     call->date = TakeText(Convert1900GMTDate(ColumnInt32(row, 2)));
@@ -165,13 +164,13 @@ bool CallHistory::CallCallback(const SqliteRow& row) {
     call->duration = DurationText(row.Int64(4));
     call->countryCode = ColumnText(row, 5);
     call->networkCode = ColumnText(row, 6);
-    calls_.push_back(call);
+    calls_.push_back(std::move(call));
     return true;
 }
 
 // CallHistory.storedata counts seconds since 2001, with a fraction that is dropped.
 bool CallHistory::CallRecordCallback(const SqliteRow& row) {
-    auto* call = new Call;
+    auto call = std::make_unique<Call>();
     call->name = ColumnText(row, 0);
     call->address = ColumnText(row, 1);
     call->date = TakeText(Convert2001GMTtoDate(ColumnInt32(row, 2)));
@@ -187,7 +186,7 @@ bool CallHistory::CallRecordCallback(const SqliteRow& row) {
                        !row.IsNull(kOriginated) && row.Int64(kOriginated) == 0;
         call->participants = ColumnText(row, kParticipants);
     }
-    calls_.push_back(call);
+    calls_.push_back(std::move(call));
     return true;
 }
 
@@ -196,7 +195,7 @@ bool CallHistory::CallRecordCallback(const SqliteRow& row) {
 void CallHistory::NameCalls(void* device) {
     if (!VoCheckAlive(contact_)) return;
     for (; namedUpTo_ < calls_.size(); ++namedUpTo_) {
-        Call* call = calls_[namedUpTo_];
+        Call* call = calls_[namedUpTo_].get();
         if (!call->name.empty()) continue;
         if (const char* name = contact_->FindNameByPhone(device, call->address.c_str())) {
             call->name = name;
@@ -208,8 +207,8 @@ plist_t CallHistory::ConvertToPlist() const {
     if (calls_.empty()) return nullptr;
     plist_t array = plist_new_array();
     PlistDictBuilder dict;
-    for (const Call* call : calls_) {
-        if (!VoCheckAlive(call)) continue;
+    for (const auto& call : calls_) {
+        if (!VoCheckAlive(call.get())) continue;
         dict.String("name", call->name)
             .String("address", call->address)
             .String("date", call->date)

@@ -1,10 +1,8 @@
 #include "note.h"
 
 #include <algorithm>
-#include <climits>
 #include <map>
 
-#include "date_text.h"
 #include "kind_support.h"
 #include "note_body.h"
 #include "note_placeholder.h"
@@ -15,6 +13,17 @@ namespace {
 const char kNoteSql[] =
     "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner join "
     "ZNOTEBODY b on t.zbody = b.Z_PK";
+
+// Fixed statements for stores the statement built from their columns cannot read, in the
+// column order of that statement.
+const char kNoteStoreSql[] =
+    "SELECT a.ZCREATIONDATE, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA, 0, NULL, 0, 0, b.Z_PK "
+    "FROM ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
+    "a.ZMODIFICATIONDATE1 desc";
+const char kNoteStoreWithoutCreationDateSql[] =
+    "SELECT a.ZCREATIONDATE3, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA, 0, NULL, 0, 0, b.Z_PK "
+    "FROM ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
+    "a.ZMODIFICATIONDATE1 desc";
 
 const char kObjects[] = "ZICCLOUDSYNCINGOBJECT";
 // The folder a note lies in is the object its ZFOLDER names; type 1 is "Recently Deleted".
@@ -73,18 +82,11 @@ std::map<std::string, std::string> InlineAttachmentTexts(const SqliteDb& db) {
     return texts;
 }
 
-// Dates count seconds since 2001 in 32 bits; REAL columns drop their fraction.
-std::string DateText(const SqliteRow& row, int column) {
-    if (row.IsNull(column)) return std::string();
-    const int64_t seconds = std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX);
-    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
-}
-
 void AppendNote(const SqliteRow& row, const std::string& body, const NoteMarks& marks,
                 plist_t array) {
     PlistDictBuilder()
-        .String("create_date", DateText(row, kCreated))
-        .String("modify_date", DateText(row, kModified))
+        .String("create_date", DateColumn(row, kCreated, MissingDate::kEmpty))
+        .String("modify_date", DateColumn(row, kModified, MissingDate::kEmpty))
         .String("title", ColumnText(row, kTitle))
         .String("body", body)
         .String("folder", marks.folder)
@@ -98,12 +100,10 @@ void AppendNote(const SqliteRow& row, const std::string& body, const NoteMarks& 
 plist_t Note::FindContent(void* device, int) {
     plist_t array = plist_new_array();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetNoteKey, &ManifestDb::GetNoteKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kNotes)) {
         AddNoteList(path, array);
     }
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetNoteStoreKey, &ManifestDb::GetNoteStoreKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kNoteStore)) {
         AddNoteStoreList(path, array);
     }
     return array;
@@ -117,10 +117,15 @@ void Note::AddNoteList(const std::string& path, plist_t array) {
 }
 
 void Note::AddNoteStoreList(const std::string& path, plist_t array) {
-    SqliteDb db;
-    if (!db.OpenReadOnly(path)) return;
-    const std::map<std::string, std::string> inlineTexts = InlineAttachmentTexts(db);
-    db.ForEachRow(NoteStoreSql(db).c_str(), [array, &inlineTexts](const SqliteRow& row) {
+    std::map<std::string, std::string> inlineTexts;
+    std::string newest;
+    {
+        SqliteDb db;
+        if (!db.OpenReadOnly(path)) return;
+        inlineTexts = InlineAttachmentTexts(db);
+        newest = NoteStoreSql(db);
+    }
+    const auto onRow = [array, &inlineTexts](const SqliteRow& row) {
         // Folders, accounts and attachments have no note data; a note marked for deletion has
         // left the device's lists already.
         if (row.IsNull(kNoteDataKey) || row.Int64(kMarkedForDeletion) != 0) return true;
@@ -141,5 +146,6 @@ void Note::AddNoteStoreList(const std::string& path, plist_t array) {
             AppendNote(row, ReplaceAttachmentMarks(text, attachments, inlineTexts), marks, array);
         }
         return true;
-    });
+    };
+    QueryDatabase(path, {newest.c_str(), kNoteStoreSql, kNoteStoreWithoutCreationDateSql}, onRow);
 }

@@ -2,6 +2,7 @@
 #define LIBARK_KINDS_RECORDING_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
 class Recording : public Kind {
 public:
     Recording() = default;
-    ~Recording() override;
+    ~Recording() override = default;
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
@@ -46,7 +47,7 @@ private:
     bool RecordingCallback(const SqliteRow& row, const std::string& storeFolder);
     void ResolveFiles(const BackupDevice* device);
 
-    std::vector<VoiceMemos*> memos_;
+    std::vector<std::unique_ptr<VoiceMemos>> memos_;
 };
 
 #endif
