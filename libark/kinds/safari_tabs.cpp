@@ -1,0 +1,109 @@
+#include "safari_tabs.h"
+
+#include <set>
+
+#include "date_text.h"
+#include "kind_support.h"
+#include "plist_util.h"
+#include "table_columns.h"
+
+namespace {
+
+constexpr char kBrowserState[] = "Library/Safari/BrowserState.db";
+constexpr char kSafariTabs[] = "Library/Safari/SafariTabs.db";
+
+// SafariTabs.db keeps profiles, tab groups and tabs in one tree; a tab is a leaf with an
+// address, a profile a row of subtype 2.
+constexpr int kLeafType = 0;
+constexpr int kProfileSubtype = 2;
+
+enum Column { kTitle, kUrl, kDate, kAttributes };
+
+void AppendTab(const SqliteRow& row, const std::string& date, plist_t array) {
+    PlistDictBuilder()
+        .String("url", ColumnText(row, kUrl))
+        .String("type", "tab")
+        .String("title", ColumnText(row, kTitle))
+        .String("lastVisitedDate", date)
+        .AppendTo(array);
+}
+
+// The time a tab was last looked at lies in the plist of its extra attributes.
+std::string LastViewedOf(const SqliteRow& row) {
+    int size = 0;
+    const unsigned char* blob = row.Blob(kAttributes, &size);
+    if (blob == nullptr || size <= 0) return std::string();
+    plist_t attributes = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(blob), static_cast<uint32_t>(size),
+                      &attributes);
+    if (attributes == nullptr) return std::string();
+    int32_t seconds = 0;
+    std::string date;
+    if (plist_get_node_type(attributes) == PLIST_DICT &&
+        GetPlistDictDate(attributes, "DateLastViewed", &seconds)) {
+        date = TakeText(Convert2001GMTtoDate(seconds));
+    }
+    plist_free(attributes);
+    return date;
+}
+
+void AddBrowserState(const std::string& path, plist_t array) {
+    QueryDatabase(path, {"SELECT title, url, last_viewed_time FROM tabs ORDER BY order_index",
+                         "SELECT title, url, last_viewed_time FROM tabs"},
+                  [array](const SqliteRow& row) {
+                      if (ColumnText(row, kUrl).empty()) return true;
+                      AppendTab(row, DateColumn(row, kDate, MissingDate::kEmpty), array);
+                      return true;
+                  });
+}
+
+void AddSafariTabs(const std::string& path, plist_t array) {
+    SqliteDb db;
+    if (!db.OpenReadOnly(path)) return;
+    const std::set<std::string> columns = TableColumns(db, "bookmarks");
+    const std::string sql =
+        "SELECT title, url, NULL, " + ColumnOr(columns, "bookmarks", "extra_attributes", "NULL") +
+        " FROM bookmarks WHERE type = " + std::to_string(kLeafType) +
+        " AND url IS NOT NULL AND url != '' AND " +
+        ColumnOr(columns, "bookmarks", "deleted", "0") + " IS NOT 1 ORDER BY parent, " +
+        ColumnOr(columns, "bookmarks", "order_index", "id");
+    db.ForEachRow(sql.c_str(), [array](const SqliteRow& row) {
+        AppendTab(row, LastViewedOf(row), array);
+        return true;
+    });
+}
+
+bool IsNamed(const std::string& relativePath, const char* name) { return relativePath == name; }
+
+}  // namespace
+
+void AddOpenTabs(const BackupDevice* device, plist_t array) {
+    ForEachManifestFile(
+        device,
+        [](const std::string&, const std::string& relativePath) {
+            return IsNamed(relativePath, kBrowserState) || IsNamed(relativePath, kSafariTabs);
+        },
+        [array](const std::string& relativePath, const BackedUpFile& file) {
+            if (IsNamed(relativePath, kBrowserState)) {
+                AddBrowserState(file.path, array);
+            } else {
+                AddSafariTabs(file.path, array);
+            }
+            return true;
+        });
+}
+
+std::map<std::string, std::string> SafariProfileNames(const BackupDevice* device) {
+    std::map<std::string, std::string> names;
+    const BackedUpFile tabs = FindFileByPath(device, kSafariTabs);
+    if (tabs.path.empty()) return names;
+    QueryDatabase(tabs.path,
+                  {("SELECT external_uuid, title FROM bookmarks WHERE subtype = " +
+                    std::to_string(kProfileSubtype))
+                       .c_str()},
+                  [&names](const SqliteRow& row) {
+                      if (!ColumnText(row, 0).empty()) names[ColumnText(row, 0)] = ColumnText(row, 1);
+                      return true;
+                  });
+    return names;
+}
