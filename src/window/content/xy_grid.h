@@ -34,4 +34,19 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// How a page's grid looks; every grid of the program is set up by StyleGrid.
+struct GridStyle {
+    int labelFontSize;
+    int rowHeight;
+    int rowLabelWidth;
+    int colLabelHeight;  // -1: the toolkit's own
+    wxGrid::wxGridSelectionModes selection;
+};
+
+// Creates the grid's empty table and sets it up: read only, no cell edit, no dragged sizes,
+// no highlight frame, native column header.
+void StyleGrid(wxGrid* grid, const GridStyle& style);
+// Appends one column: shown with its centred label and width, or hidden.
+void AppendGridColumn(wxGrid* grid, const wxString& label, int width, bool show);
+
 #endif
