@@ -126,13 +126,15 @@ void PlistDictBuilder::AppendTo(plist_t array) {
 
 void AppendMediaItem(PlistDictBuilder& dict, plist_t array, const std::string& fileName,
                      const std::string& path, uint64_t size, int32_t type,
-                     const std::string& queryPath) {
+                     const std::string& queryPath,
+                     const std::function<void(PlistDictBuilder&)>& more) {
     dict.String("file_name", fileName)
         .String("path", path)
         .UInt("size", size)
         .UInt("type", static_cast<uint64_t>(type))
-        .String("query_path", queryPath)
-        .AppendTo(array);
+        .String("query_path", queryPath);
+    if (more) more(dict);
+    dict.AppendTo(array);
 }
 
 std::string DateColumn(const SqliteRow& row, int column, MissingDate missing) {

@@ -97,10 +97,12 @@ private:
 };
 
 // Appends the dictionary of one picture or message attachment: both kinds answer with the same
-// keys, which the program's picture grid reads.
+// keys, which the program's picture grid reads; more, when given, adds a kind's own keys after
+// them.
 void AppendMediaItem(PlistDictBuilder& dict, plist_t array, const std::string& fileName,
                      const std::string& path, uint64_t size, int32_t type,
-                     const std::string& queryPath);
+                     const std::string& queryPath,
+                     const std::function<void(PlistDictBuilder&)>& more = nullptr);
 
 // What a date column without a value shows.
 enum class MissingDate { kNow, kEmpty };
