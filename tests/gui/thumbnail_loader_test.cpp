@@ -65,6 +65,21 @@ private:
     }
 };
 
+// A thumbnail of the given size of a picture whose left half is red and right half blue (a
+// sliver too narrow to tell halves apart is checked for its size alone).
+void ExpectRedBlueHalves(const wxBitmap* thumbnail, wxSize size) {
+    ASSERT_NE(thumbnail, nullptr);
+    ASSERT_TRUE(thumbnail->IsOk());
+    EXPECT_EQ(thumbnail->GetSize(), size);
+    if (size.x < 10) return;
+    const wxImage image = thumbnail->ConvertToImage();
+    const int y = image.GetHeight() / 2;
+    EXPECT_GT(PixelOf(image, 3, y).Red(), 150);
+    EXPECT_LT(PixelOf(image, 3, y).Blue(), 100);
+    EXPECT_GT(PixelOf(image, image.GetWidth() - 4, y).Blue(), 150);
+    EXPECT_LT(PixelOf(image, image.GetWidth() - 4, y).Red(), 100);
+}
+
 class ThumbnailLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -149,15 +164,7 @@ TEST_F(ThumbnailLoaderTest, PicturesFitIntoAHundredSquareTruncatingTheShortSide)
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const wxBitmap* thumbnail = photos_[i]->thumbnail;
-        ASSERT_NE(thumbnail, nullptr);
-        ASSERT_TRUE(thumbnail->IsOk());
-        EXPECT_EQ(thumbnail->GetSize(), wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
-        if (cases[i].thumbWidth < 10) continue;
-        const wxImage image = thumbnail->ConvertToImage();
-        const int y = image.GetHeight() / 2;
-        EXPECT_GT(PixelOf(image, 2, y).Red(), 150);
-        EXPECT_GT(PixelOf(image, image.GetWidth() - 3, y).Blue(), 150);
+        ExpectRedBlueHalves(photos_[i]->thumbnail, wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
     }
 }
 
@@ -196,16 +203,7 @@ TEST_F(ThumbnailLoaderTest, HeifPicturesAndVideos) {
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const wxBitmap* thumbnail = photos_[i]->thumbnail;
-        ASSERT_NE(thumbnail, nullptr);
-        ASSERT_TRUE(thumbnail->IsOk());
-        EXPECT_EQ(thumbnail->GetSize(), wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
-        const wxImage image = thumbnail->ConvertToImage();
-        const int y = image.GetHeight() / 2;
-        EXPECT_GT(PixelOf(image, 3, y).Red(), 150);
-        EXPECT_LT(PixelOf(image, 3, y).Blue(), 100);
-        EXPECT_GT(PixelOf(image, image.GetWidth() - 4, y).Blue(), 150);
-        EXPECT_LT(PixelOf(image, image.GetWidth() - 4, y).Red(), 100);
+        ExpectRedBlueHalves(photos_[i]->thumbnail, wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
     }
     const wxImage placeholder =
         ImageUtil::GetBitmapResource("image/content/unload_picture.png", wxBITMAP_TYPE_PNG)
