@@ -35,4 +35,13 @@ std::vector<NoteAttachment> FindNoteAttachments(const unsigned char* data, size_
 bool DecodeNoteBody(const unsigned char* data, size_t size, std::string* text,
                     std::vector<NoteAttachment>* attachments = nullptr);
 
+enum class NoteBodyResult { kText, kNoBody, kTooLarge };
+
+// DecodeNoteBody within a budget of inflated bytes: a body that would inflate beyond *budget is
+// kTooLarge; a decoded body's inflated size is taken from *budget. Attachments as with
+// DecodeNoteBody.
+NoteBodyResult DecodeNoteBodyWithin(const unsigned char* data, size_t size, std::string* text,
+                                    size_t* budget,
+                                    std::vector<NoteAttachment>* attachments = nullptr);
+
 #endif

@@ -12,7 +12,7 @@ std::string Upper(std::string name) {
 
 }  // namespace
 
-std::set<std::string> TableColumns(const SqliteDb& db, const std::string& table) {
+std::set<std::string> TableColumns(SqliteDb& db, const std::string& table) {
     std::set<std::string> columns;
     // table_xinfo also lists generated columns, which table_info leaves out; it takes no bound
     // parameter, so the name is quoted as an identifier.

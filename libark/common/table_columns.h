@@ -9,7 +9,7 @@
 // Column names of a table in upper case (SQLite ignores case in names); empty when the table is
 // absent. Device stores gain and lose
 // columns between releases, so statements are written for the columns a store has.
-std::set<std::string> TableColumns(const SqliteDb& db, const std::string& table);
+std::set<std::string> TableColumns(SqliteDb& db, const std::string& table);
 
 // Names below are looked up without regard to case.
 // "table.column" when the table has the column, else the SQL literal fallback.

@@ -6,6 +6,7 @@
 #include "contact.h"
 #include "date_text.h"
 #include "kind_support.h"
+#include "read_context.h"
 #include "table_columns.h"
 
 namespace {
@@ -51,15 +52,20 @@ const char* CallKindName(const SqliteRow& row) {
 
 // The join table of group calls and their handles is named after entity numbers
 // ("Z_2REMOTEPARTICIPANTHANDLES"), which differ between stores: it is found by its ending.
-std::string ParticipantsSql(const SqliteDb& db) {
+std::string ParticipantsSql(SqliteDb& db) {
+    // table_list, not sqlite_master: statements may read only the database's own tables.
     std::string table;
-    db.ForEachRow(
-        "SELECT name FROM sqlite_master WHERE type='table' AND name LIKE "
-        "'Z\_%REMOTEPARTICIPANTHANDLES' ESCAPE '\\'",
-        [&table](const SqliteRow& row) {
-            table = ColumnText(row, 0);
-            return false;
-        });
+    const std::string ending = "REMOTEPARTICIPANTHANDLES";
+    db.ForEachRow("PRAGMA main.table_list", [&table, &ending](const SqliteRow& row) {
+        const std::string name = ColumnText(row, 1);
+        if (ColumnText(row, 2) != "table" || name.size() <= ending.size() + 2 ||
+            name.compare(0, 2, "Z_") != 0 ||
+            name.compare(name.size() - ending.size(), ending.size(), ending) != 0) {
+            return true;
+        }
+        table = name;
+        return false;
+    });
     if (table.empty() || TableColumns(db, "ZHANDLE").count("ZVALUE") == 0) return "NULL";
     std::string calls, handles;
     for (const std::string& column : TableColumns(db, table)) {
@@ -78,7 +84,7 @@ std::string ParticipantsSql(const SqliteDb& db) {
 
 // The newer store for the columns it has: provider and location came with iOS 10, the call
 // kind and the answered flag later.
-std::string CallRecordSql(const SqliteDb& db) {
+std::string CallRecordSql(SqliteDb& db) {
     const std::set<std::string> r = TableColumns(db, "ZCALLRECORD");
     return "SELECT r.ZNAME, r.ZADDRESS, r.ZDATE, r.ZORIGINATED, r.ZDURATION, r.ZISO_COUNTRY_CODE, " +
            ColumnOr(r, "r", "ZSERVICE_PROVIDER", "NULL") + ", " +
@@ -144,12 +150,8 @@ void CallHistory::AddCallHistoryStoreListiOS9(void* device, const std::string& p
 // The statement is written for the columns the store has; a store it cannot read is read
 // with the iOS 9 statement rather than lost.
 void CallHistory::AddCallHistoryStoreListiOS10(void* device, const std::string& path) {
-    std::string newest;
-    {
-        SqliteDb db;
-        if (!db.OpenReadOnly(path)) return;
-        newest = CallRecordSql(db);
-    }
+    // Empty when the store does not open; the query then says why.
+    const std::string newest = StatementFor(path, CallRecordSql);
     auto onRow = [this](const SqliteRow& row) { return CallRecordCallback(row); };
     if (QueryDatabase(path, {newest.c_str(), kCallRecordIos9Sql}, onRow)) NameCalls(device);
 }
@@ -194,7 +196,7 @@ bool CallHistory::CallRecordCallback(const SqliteRow& row) {
 // would find none again: only calls added since the last naming are looked up.
 void CallHistory::NameCalls(void* device) {
     if (!VoCheckAlive(contact_)) return;
-    for (; namedUpTo_ < calls_.size(); ++namedUpTo_) {
+    for (; namedUpTo_ < calls_.size() && !ReadCancelled(); ++namedUpTo_) {
         Call* call = calls_[namedUpTo_].get();
         if (!call->name.empty()) continue;
         if (const char* name = contact_->FindNameByPhone(device, call->address.c_str())) {

@@ -26,6 +26,16 @@ bool UsesManifestDb(const BackupDevice* device);
 // analysis.
 std::vector<std::string> KeyFilePaths(const BackupDevice* device, DeviceFile file);
 
+// Opens a device database the way the running read wants it: with its "-wal" sidecar from a
+// private copy, and stopped by the device's cancel flag. For readers that look at a store's
+// columns before choosing their statements.
+bool OpenDeviceDatabase(const std::string& path, SqliteDb* db);
+
+// The statement build writes for the store at path after looking at its tables and columns;
+// "" when the store does not open.
+std::string StatementFor(const std::string& path,
+                         const std::function<std::string(SqliteDb& db)>& build);
+
 using RowHandler = std::function<bool(const SqliteRow&)>;
 
 // One statement of a query and where its rows go (return false to stop early).
@@ -45,7 +55,7 @@ bool QueryDatabase(const std::string& path, std::initializer_list<const char*> s
 
 // A backed-up file found through the manifest.
 struct BackedUpFile {
-    std::string path;   // absolute; empty when not found
+    std::string path;  // absolute; empty when not found
     uint64_t size = 0;
 };
 
@@ -77,7 +87,10 @@ void ForEachManifestFile(
 // The folder part of a relative path ("" when it has none).
 std::string FolderOf(const std::string& relativePath);
 
-// Builds one result dictionary, keys in insertion order.
+// A string node of value; bytes that are not UTF-8 show as U+FFFD instead of emptying it.
+plist_t NewStringNode(const std::string& value);
+
+// Builds one result dictionary, keys in insertion order. Strings go through NewStringNode.
 class PlistDictBuilder {
 public:
     PlistDictBuilder() : dict_(plist_new_dict()) {}

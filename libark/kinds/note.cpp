@@ -1,11 +1,14 @@
 #include "note.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "kind_support.h"
 #include "note_body.h"
 #include "note_placeholder.h"
+#include "read_context.h"
+#include "read_problem.h"
 #include "table_columns.h"
 
 namespace {
@@ -50,7 +53,7 @@ struct NoteMarks {
 
 // The statement for the columns this store has. The creation date moved between releases:
 // current stores leave ZCREATIONDATE empty and keep the date in ZCREATIONDATE3 (or 1).
-std::string NoteStoreSql(const SqliteDb& db) {
+std::string NoteStoreSql(SqliteDb& db) {
     const std::set<std::string> notes = TableColumns(db, kObjects);
     const bool folders = notes.count("ZFOLDER") != 0;
     std::string sql = "SELECT " +
@@ -68,7 +71,7 @@ std::string NoteStoreSql(const SqliteDb& db) {
 }
 
 // Hashtags and mentions stand in a note's text as attachments whose own text the store keeps.
-std::map<std::string, std::string> InlineAttachmentTexts(const SqliteDb& db) {
+std::map<std::string, std::string> InlineAttachmentTexts(SqliteDb& db) {
     std::map<std::string, std::string> texts;
     const std::set<std::string> columns = TableColumns(db, kObjects);
     if (columns.count("ZIDENTIFIER") == 0 || columns.count("ZALTTEXT") == 0) return texts;
@@ -116,16 +119,22 @@ void Note::AddNoteList(const std::string& path, plist_t array) {
     });
 }
 
+// A read holds at most ReadContext::kInflateBudget bytes of inflated bodies: once spent, the
+// remaining notes are listed with a mark in place of their text.
 void Note::AddNoteStoreList(const std::string& path, plist_t array) {
     std::map<std::string, std::string> inlineTexts;
     std::string newest;
+    // A store that does not open leaves newest empty; the query then says why.
     {
         SqliteDb db;
-        if (!db.OpenReadOnly(path)) return;
-        inlineTexts = InlineAttachmentTexts(db);
-        newest = NoteStoreSql(db);
+        if (OpenDeviceDatabase(path, &db)) {
+            inlineTexts = InlineAttachmentTexts(db);
+            newest = NoteStoreSql(db);
+        }
     }
-    const auto onRow = [array, &inlineTexts](const SqliteRow& row) {
+    ReadContext* context = ReadContext::Current();
+    size_t unbounded = SIZE_MAX;
+    const auto onRow = [array, context, &unbounded, &path, &inlineTexts](const SqliteRow& row) {
         // Folders, accounts and attachments have no note data; a note marked for deletion has
         // left the device's lists already.
         if (row.IsNull(kNoteDataKey) || row.Int64(kMarkedForDeletion) != 0) return true;
@@ -142,9 +151,22 @@ void Note::AddNoteStoreList(const std::string& path, plist_t array) {
         const unsigned char* data = row.Blob(kBody, &size);
         std::string text;
         std::vector<NoteAttachment> attachments;
-        if (DecodeNoteBody(data, static_cast<size_t>(std::max(size, 0)), &text, &attachments)) {
-            AppendNote(row, ReplaceAttachmentMarks(text, attachments, inlineTexts), marks, array);
+        size_t left = context != nullptr ? context->InflateBudgetLeft() : unbounded;
+        const size_t before = left;
+        switch (DecodeNoteBodyWithin(data, static_cast<size_t>(std::max(size, 0)), &text, &left,
+                                     &attachments)) {
+            case NoteBodyResult::kText:
+                AppendNote(row, ReplaceAttachmentMarks(text, attachments, inlineTexts), marks,
+                           array);
+                break;
+            case NoteBodyResult::kTooLarge:
+                AppendNote(row, kNotShownTooLarge, marks, array);
+                NoteReadProblem(path, readproblem::kOverBudget);
+                break;
+            case NoteBodyResult::kNoBody:
+                break;
         }
+        if (context != nullptr) context->SpendInflateBudget(before - left);
         return true;
     };
     QueryDatabase(path, {newest.c_str(), kNoteStoreSql, kNoteStoreWithoutCreationDateSql}, onRow);

@@ -7,6 +7,7 @@
 
 #include "kind_support.h"
 #include "path_fragment_index.h"
+#include "read_context.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void Photo::ResolveFiles(const BackupDevice* device) {
     std::vector<std::unique_ptr<GenericAsset>> kept;
     std::set<std::string> videos;  // relative paths of the video halves found
     for (auto& asset : assets_) {
+        if (ReadCancelled()) break;
         // The still's relative path before resolving may gain the Media/ prefix.
         const std::string videoRelativePath = WithVideoExtension(asset->relativePath);
         if (!resolve(asset.get())) continue;

@@ -6,6 +6,7 @@
 
 #include "date_text.h"
 #include "kind_support.h"
+#include "read_context.h"
 #include "table_columns.h"
 
 namespace {
@@ -23,7 +24,7 @@ const StorePlace kCloudStores[] = {
 // The newer store's columns came in over several releases; a title the user typed is in
 // ZCUSTOMLABEL or, on current devices, ZENCRYPTEDTITLE (plain text in the backup); a memo in
 // "Recently Deleted" has an eviction date.
-std::string CloudRecordingSql(const SqliteDb& db) {
+std::string CloudRecordingSql(SqliteDb& db) {
     const std::set<std::string> columns = TableColumns(db, "ZCLOUDRECORDING");
     const std::string label =
         columns.count("ZENCRYPTEDTITLE") != 0
@@ -93,9 +94,9 @@ void Recording::AddRecordingList(const std::string& path) {
 }
 
 void Recording::AddCloudRecordingList(const std::string& path, const std::string& storeFolder) {
-    SqliteDb db;
-    if (!db.OpenReadOnly(path)) return;
-    db.ForEachRow(CloudRecordingSql(db).c_str(), [this, &storeFolder](const SqliteRow& row) {
+    // An empty statement reads nothing; the query still says why a store did not open.
+    const std::string sql = StatementFor(path, CloudRecordingSql);
+    QueryDatabase(path, {sql.c_str()}, [this, &storeFolder](const SqliteRow& row) {
         return RecordingCallback(row, storeFolder);
     });
 }
@@ -128,6 +129,7 @@ void Recording::ResolveFiles(const BackupDevice* device) {
     std::vector<std::unique_ptr<VoiceMemos>> kept;
     std::set<std::string> seen;  // both stores list the memos of iOS 12 to 16
     for (auto& memo : memos_) {
+        if (ReadCancelled()) break;
         const BackedUpFile file = AudioFileOf(device, *memo);
         if (file.path.empty() || file.size == 0 || !seen.insert(file.path).second) continue;
         memo->path = file.path;

@@ -37,6 +37,7 @@ public:
     Recording& operator=(const Recording&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override { memos_.clear(); }
 
     void AddRecordingList(const std::string& path);
     // The newer store (CloudRecordings.db) at path, which lies in storeFolder of the backup.

@@ -59,7 +59,7 @@ std::string Property(const std::set<std::string>& columns, const char* table, co
 }
 
 // iOS 16 on: reminders have a table of their own and lists one of theirs.
-std::string ReminderTableSql(const SqliteDb& db) {
+std::string ReminderTableSql(SqliteDb& db) {
     const std::set<std::string> r = TableColumns(db, "ZREMCDREMINDER");
     const std::set<std::string> l = TableColumns(db, "ZREMCDBASELIST");
     const bool lists = !l.empty() && r.count("ZLIST") != 0;
@@ -77,7 +77,7 @@ std::string ReminderTableSql(const SqliteDb& db) {
 
 // iOS 13 to 15: reminders, lists and more share ZREMCDOBJECT; the reminder entity's number
 // differs between releases and is looked up in Z_PRIMARYKEY.
-std::string ObjectTableSql(const SqliteDb& db) {
+std::string ObjectTableSql(SqliteDb& db) {
     const std::set<std::string> o = TableColumns(db, "ZREMCDOBJECT");
     const char* t = "o";
     const char* l = "l";
@@ -117,17 +117,13 @@ std::unique_ptr<CalendarItem> ReminderOf(const SqliteRow& row) {
 
 void AddReminderStore(const std::string& path,
                       const std::function<void(std::unique_ptr<CalendarItem>)>& add) {
-    SqliteDb db;
-    if (!db.OpenReadOnly(path)) return;
-    std::string sql;
-    if (!TableColumns(db, "ZREMCDREMINDER").empty()) {
-        sql = ReminderTableSql(db);
-    } else if (!TableColumns(db, "ZREMCDOBJECT").empty()) {
-        sql = ObjectTableSql(db);
-    } else {
-        return;
-    }
-    db.ForEachRow(sql.c_str(), [&add](const SqliteRow& row) {
+    const std::string sql = StatementFor(path, [](SqliteDb& db) {
+        if (!TableColumns(db, "ZREMCDREMINDER").empty()) return ReminderTableSql(db);
+        if (!TableColumns(db, "ZREMCDOBJECT").empty()) return ObjectTableSql(db);
+        return std::string();
+    });
+    // An empty statement reads nothing; the query still says why a store did not open.
+    QueryDatabase(path, {sql.c_str()}, [&add](const SqliteRow& row) {
         add(ReminderOf(row));
         return true;
     });

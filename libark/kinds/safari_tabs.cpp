@@ -57,17 +57,22 @@ void AddBrowserState(const std::string& path, plist_t array) {
                   });
 }
 
-void AddSafariTabs(const std::string& path, plist_t array) {
-    SqliteDb db;
-    if (!db.OpenReadOnly(path)) return;
+// Leaves of the tab tree with an address that are not deleted, in tab order.
+std::string SafariTabsSql(SqliteDb& db) {
     const std::set<std::string> columns = TableColumns(db, "bookmarks");
-    const std::string sql =
-        "SELECT title, url, NULL, " + ColumnOr(columns, "bookmarks", "extra_attributes", "NULL") +
-        " FROM bookmarks WHERE type = " + std::to_string(kLeafType) +
-        " AND url IS NOT NULL AND url != '' AND " +
-        ColumnOr(columns, "bookmarks", "deleted", "0") + " IS NOT 1 ORDER BY parent, " +
-        ColumnOr(columns, "bookmarks", "order_index", "id");
-    db.ForEachRow(sql.c_str(), [array](const SqliteRow& row) {
+    if (columns.empty()) return std::string();
+    return "SELECT title, url, NULL, " +
+           ColumnOr(columns, "bookmarks", "extra_attributes", "NULL") +
+           " FROM bookmarks WHERE type = " + std::to_string(kLeafType) +
+           " AND url IS NOT NULL AND url != '' AND " +
+           ColumnOr(columns, "bookmarks", "deleted", "0") + " IS NOT 1 ORDER BY parent, " +
+           ColumnOr(columns, "bookmarks", "order_index", "id");
+}
+
+void AddSafariTabs(const std::string& path, plist_t array) {
+    // An empty statement reads nothing; the query still says why a store did not open.
+    const std::string sql = StatementFor(path, SafariTabsSql);
+    QueryDatabase(path, {sql.c_str()}, [array](const SqliteRow& row) {
         AppendTab(row, LastViewedOf(row), array);
         return true;
     });

@@ -38,10 +38,10 @@ std::vector<std::string> RowOf(TreeCtrlIcon_Kind kind, plist_t item) {
     Device device;
     EXPECT_TRUE(row.Store(device, row.MakeRecords(tree, nullptr)));
     plist_free(tree);
-    wxArrayString values;
-    row.CellTexts(device, 0, values);
     std::vector<std::string> texts;
-    for (const wxString& value : values) texts.push_back(value.utf8_string());
+    for (size_t col = 0; col < row.columns.size(); ++col) {
+        texts.push_back(row.CellText(device, 0, col).utf8_string());
+    }
     return texts;
 }
 
