@@ -28,17 +28,17 @@ const char kHistoryDbSql[] =
 constexpr char kProfilesFolder[] = "Library/Safari/Profiles/";
 constexpr char kHistoryDbName[] = "/History.db";
 
-// The profile folder of a profile's History.db, or "" for any other path.
+// The profile folder of a profile's History.db, or "" for any other path. Called for every
+// manifest record, so a path of another folder is turned away before anything is allocated.
 std::string ProfileOf(const std::string& relativePath) {
-    const std::string folder = kProfilesFolder;
-    const std::string name = kHistoryDbName;
-    if (relativePath.size() <= folder.size() + name.size() ||
-        relativePath.compare(0, folder.size(), folder) != 0 ||
-        relativePath.compare(relativePath.size() - name.size(), name.size(), name) != 0) {
+    const size_t folder = sizeof(kProfilesFolder) - 1;
+    const size_t name = sizeof(kHistoryDbName) - 1;
+    if (relativePath.size() <= folder + name ||
+        relativePath.compare(0, folder, kProfilesFolder) != 0 ||
+        relativePath.compare(relativePath.size() - name, name, kHistoryDbName) != 0) {
         return std::string();
     }
-    const std::string profile =
-        relativePath.substr(folder.size(), relativePath.size() - folder.size() - name.size());
+    const std::string profile = relativePath.substr(folder, relativePath.size() - folder - name);
     return profile.find('/') == std::string::npos ? profile : std::string();
 }
 const char kBookmarkSql[] = "select title,url,last_modified from bookmarks";

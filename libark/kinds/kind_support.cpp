@@ -125,6 +125,13 @@ void ForEachFileContaining(const BackupDevice* device, const std::string& fragme
     }
 }
 
+BackedUpFile FindFileAt(const BackupDevice* device, const StorePlace& place) {
+    const Manifest* manifest = ManifestOf(device);
+    const ManifestEntry* entry = manifest != nullptr ? manifest->EntryOfPath(place.path) : nullptr;
+    if (entry == nullptr || *entry->domain != place.domain) return BackedUpFile();
+    return FileOfKey(device, *entry->fileKey);
+}
+
 void ForEachManifestFile(
     const BackupDevice* device,
     const std::function<bool(const std::string&, const std::string&)>& accept,

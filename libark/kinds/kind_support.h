@@ -76,6 +76,11 @@ struct StorePlace {
     const char* path;
 };
 
+// The file the manifest records under place's relative path in place's domain (the last record
+// of that path); not found when the last record of the path is in another domain. No walk over
+// the manifest.
+BackedUpFile FindFileAt(const BackupDevice* device, const StorePlace& place);
+
 // Calls visit with the relative path and file of every manifest record that accept takes by its
 // domain and relative path, in manifest order, until visit returns false. For stores whose
 // names vary (a UUID, a profile folder) or that moved between domains.

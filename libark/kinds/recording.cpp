@@ -38,12 +38,6 @@ std::string CloudRecordingSql(SqliteDb& db) {
            " FROM ZCLOUDRECORDING AS r ORDER BY r.ZDATE";
 }
 
-bool IsCloudStore(const std::string& domain, const std::string& relativePath) {
-    for (const auto& store : kCloudStores) {
-        if (domain == store.domain && relativePath == store.path) return true;
-    }
-    return false;
-}
 
 // Stored paths begin with the home folder "/var/mobile/", which the manifest leaves out.
 constexpr size_t kHomePrefixLength = 12;
@@ -78,11 +72,10 @@ plist_t Recording::FindContent(void* device, int) {
         for (const std::string& path : KeyFilePaths(backup, DeviceFile::kRecordings)) {
             AddRecordingList(path);
         }
-        ForEachManifestFile(backup, IsCloudStore,
-                            [this](const std::string& relativePath, const BackedUpFile& file) {
-                                AddCloudRecordingList(file.path, FolderOf(relativePath));
-                                return true;
-                            });
+        for (const StorePlace& store : kCloudStores) {
+            const BackedUpFile file = FindFileAt(backup, store);
+            if (!file.path.empty()) AddCloudRecordingList(file.path, FolderOf(store.path));
+        }
         ResolveFiles(backup);
     }
     return ConvertToPlist();

@@ -1,5 +1,6 @@
 #include "reminder_store.h"
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -29,19 +30,19 @@ enum Column {
     kTimeZone
 };
 
+// Called for every manifest record: compares in place, allocating nothing.
 bool IsReminderStore(const std::string& domain, const std::string& relativePath) {
     for (const auto& place : kStoreFolders) {
-        const std::string folder = place.path;
-        if (domain != place.domain || relativePath.compare(0, folder.size(), folder) != 0) {
-            continue;
-        }
-        const std::string name = relativePath.substr(folder.size());
+        const size_t folder = std::strlen(place.path);
+        if (relativePath.compare(0, folder, place.path) != 0 || domain != place.domain) continue;
         const size_t prefix = sizeof(kStorePrefix) - 1;
         const size_t suffix = sizeof(kStoreSuffix) - 1;
+        const size_t name = relativePath.size() - folder;
         // The -wal and -shm files beside a store end otherwise; sub-folders are not stores.
-        return name.size() > prefix + suffix && name.compare(0, prefix, kStorePrefix) == 0 &&
-               name.compare(name.size() - suffix, suffix, kStoreSuffix) == 0 &&
-               name.find('/') == std::string::npos;
+        return name > prefix + suffix &&
+               relativePath.compare(folder, prefix, kStorePrefix) == 0 &&
+               relativePath.compare(relativePath.size() - suffix, suffix, kStoreSuffix) == 0 &&
+               relativePath.find('/', folder) == std::string::npos;
     }
     return false;
 }

@@ -9,8 +9,12 @@
 
 namespace {
 
-constexpr char kBrowserState[] = "Library/Safari/BrowserState.db";
-constexpr char kSafariTabs[] = "Library/Safari/SafariTabs.db";
+// BrowserState.db lay in Safari's own domain on iOS 12, in HomeDomain later.
+const StorePlace kBrowserStates[] = {
+    {"HomeDomain", "Library/Safari/BrowserState.db"},
+    {"AppDomain-com.apple.mobilesafari", "Library/Safari/BrowserState.db"},
+};
+const StorePlace kSafariTabs = {"HomeDomain", "Library/Safari/SafariTabs.db"};
 
 // SafariTabs.db keeps profiles, tab groups and tabs in one tree; a tab is a leaf with an
 // address, a profile a row of subtype 2.
@@ -78,29 +82,20 @@ void AddSafariTabs(const std::string& path, plist_t array) {
     });
 }
 
-bool IsNamed(const std::string& relativePath, const char* name) { return relativePath == name; }
-
 }  // namespace
 
 void AddOpenTabs(const BackupDevice* device, plist_t array) {
-    ForEachManifestFile(
-        device,
-        [](const std::string&, const std::string& relativePath) {
-            return IsNamed(relativePath, kBrowserState) || IsNamed(relativePath, kSafariTabs);
-        },
-        [array](const std::string& relativePath, const BackedUpFile& file) {
-            if (IsNamed(relativePath, kBrowserState)) {
-                AddBrowserState(file.path, array);
-            } else {
-                AddSafariTabs(file.path, array);
-            }
-            return true;
-        });
+    for (const StorePlace& place : kBrowserStates) {
+        const BackedUpFile file = FindFileAt(device, place);
+        if (!file.path.empty()) AddBrowserState(file.path, array);
+    }
+    const BackedUpFile tabs = FindFileAt(device, kSafariTabs);
+    if (!tabs.path.empty()) AddSafariTabs(tabs.path, array);
 }
 
 std::map<std::string, std::string> SafariProfileNames(const BackupDevice* device) {
     std::map<std::string, std::string> names;
-    const BackedUpFile tabs = FindFileByPath(device, kSafariTabs);
+    const BackedUpFile tabs = FindFileAt(device, kSafariTabs);
     if (tabs.path.empty()) return names;
     QueryDatabase(tabs.path,
                   {("SELECT external_uuid, title FROM bookmarks WHERE subtype = " +

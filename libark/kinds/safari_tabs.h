@@ -9,8 +9,8 @@
 struct BackupDevice;
 
 // Appends Safari's open tabs as entries of type "tab" (url, type, title, lastVisitedDate, ""
-// when the store has no date): BrowserState.db of devices up to iOS 14 and SafariTabs.db from
-// iOS 15, wherever the manifest records them.
+// when the store has no date): BrowserState.db of devices up to iOS 14 (in Safari's domain on
+// iOS 12) and SafariTabs.db from iOS 15.
 void AddOpenTabs(const BackupDevice* device, plist_t array);
 
 // Names of the Safari profiles of iOS 17 by the folder name (UUID) of their History.db, from
