@@ -72,6 +72,9 @@ std::string EncodeHeic(int width, int height, const std::function<Rgb(int x, int
         Check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder),
               "no HEVC encoder");
         Check(heif_encoder_set_lossy_quality(encoder, 90), "quality");
+        // Camera-sized pictures for the benchmarks would take minutes at the default preset;
+        // an encoder without the parameter encodes as it does.
+        heif_encoder_set_parameter_string(encoder, "preset", "ultrafast");
         Check(heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB,
                                 &image),
               "heif_image_create");
