@@ -30,6 +30,27 @@ struct ReportCase {
     std::vector<std::vector<std::string>> expected;  // header first
 };
 
+// Runs the export of a case into a fresh folder: one finished event, no failure, one report
+// file with the case's title, its header row and then its rows.
+void ExpectReport(const ReportCase& c) {
+    SCOPED_TRACE(c.name);
+    TempDir out;
+    const std::string folder = out.Path().substr(0, out.Path().size() - 1);
+    const Finished finished = c.run(c.kind, c.rows, folder);
+    EXPECT_EQ(1, finished.events);
+    EXPECT_EQ(14, finished.id);
+    EXPECT_EQ(0, finished.failed);
+    ASSERT_EQ(std::vector<std::string>{c.file}, ListFolder(folder));
+    const Report report = ReadReport(out.Path() + c.file);
+    EXPECT_EQ(c.title, report.title);
+    ASSERT_EQ(c.expected.size(), report.rows.size());
+    for (size_t r = 0; r < report.rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(r == 0, report.rows[r].header);
+        EXPECT_EQ(c.expected[r], report.rows[r].cells);
+    }
+}
+
 class ReportExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -186,24 +207,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
           Cells({"1", "Call mum", "", "Sunday", "Completed", "2017-04-04 18:00:00",
                  "Europe/Paris"})}},
     };
-    for (const ReportCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir out;
-        const std::string folder = out.Path().substr(0, out.Path().size() - 1);
-        const Finished finished = c.run(c.kind, c.rows, folder);
-        EXPECT_EQ(1, finished.events);
-        EXPECT_EQ(14, finished.id);
-        EXPECT_EQ(0, finished.failed);
-        ASSERT_EQ(std::vector<std::string>{c.file}, ListFolder(folder));
-        const Report report = ReadReport(out.Path() + c.file);
-        EXPECT_EQ(c.title, report.title);
-        ASSERT_EQ(c.expected.size(), report.rows.size());
-        for (size_t r = 0; r < report.rows.size(); ++r) {
-            SCOPED_TRACE(r);
-            EXPECT_EQ(r == 0, report.rows[r].header);
-            EXPECT_EQ(c.expected[r], report.rows[r].cells);
-        }
-    }
+    for (const ReportCase& c : cases) ExpectReport(c);
 }
 
 // What newer devices store beside the older facts reaches the reports as it reaches the grids.
@@ -261,19 +265,7 @@ TEST_F(ReportExportTest, NewFactsAreMarkedInTheReports) {
          {Cells({"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"}),
           Cells({"1", "Milk [Shop]", "", "", "", "", ""})}},
     };
-    for (const ReportCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir out;
-        const std::string folder = out.Path().substr(0, out.Path().size() - 1);
-        const Finished finished = c.run(c.kind, c.rows, folder);
-        EXPECT_EQ(0, finished.failed);
-        const Report report = ReadReport(out.Path() + c.file);
-        ASSERT_EQ(c.expected.size(), report.rows.size());
-        for (size_t r = 0; r < report.rows.size(); ++r) {
-            SCOPED_TRACE(r);
-            EXPECT_EQ(c.expected[r], report.rows[r].cells);
-        }
-    }
+    for (const ReportCase& c : cases) ExpectReport(c);
 }
 
 // Each row is written whole on its own: "<tr>" starts a line, "</tr>" ends one, and a note's
