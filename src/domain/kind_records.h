@@ -38,6 +38,9 @@ public:
     wxString date;
     wxString type;
     wxString duration;
+    wxString call_kind;     // "Phone", "FaceTime Video", "FaceTime Audio", "App"; "" unknown
+    bool missed = false;    // an incoming call nobody answered
+    wxString participants;  // the others of a group call
 };
 
 // One (label, value) pair of a contact's "properties"; a label may repeat.
@@ -59,7 +62,27 @@ public:
     wxString nickName;
     wxString creationDate;
     std::vector<ContactProperty*> properties;  // owned
+    std::vector<wxString> property_kinds;      // what each property is ("email", ...); may be ""
 };
+
+struct MessageAttachment {
+    wxString fileName;
+    wxString mimeType;
+    wxString path;  // the backed-up copy; empty when the backup lacks it
+    uint64_t size = 0;
+    int picture = -1;  // its index in the conversation's pictures, -1 for other files
+    bool IsPicture() const { return mimeType.StartsWith("image/") && !path.empty(); }
+};
+
+struct MessageReaction {
+    wxString kind;  // "love", "like", "dislike", "laugh", "emphasize", "question", "emoji", "sticker"
+    wxString emoji;
+    wxString sender;  // empty for the owner
+    wxString senderName;
+    uint64_t type = 0;  // 1 by the owner
+};
+
+class Photo;
 
 class Message : public VoBase {
 public:
@@ -68,6 +91,15 @@ public:
     wxString text;
     wxString date;
     uint64_t type = 0;
+    wxString sender;  // of a received group message
+    wxString senderName;
+    bool edited = false;
+    bool unsent = false;
+    std::vector<MessageAttachment> attachments;
+    std::vector<MessageReaction> reactions;
+
+    // The sender as shown above a received group message: the name, else the number.
+    wxString SenderLabel() const { return senderName.empty() ? sender : senderName; }
 };
 
 // One conversation.
@@ -80,8 +112,14 @@ public:
 
     wxString id;
     wxString phone;
-    wxString another;                // the other party's name
+    wxString another;                // the other party's name; a group's name or members
     std::vector<Message*> messages;  // owned, in conversation order
+    bool group = false;
+    // The pictures among the attachments, for the thumbnail loader; thumbnails of the first
+    // picturesReady of them have arrived on the window thread.
+    std::vector<std::unique_ptr<Photo>> pictures;
+    int picturesReady = 0;
+    bool picturesRequested = false;
 };
 
 class Note : public VoBase {
@@ -90,6 +128,9 @@ public:
     wxString modify_date;
     wxString title;
     wxString body;
+    wxString folder;
+    bool locked = false;   // its body is ciphertext under the note's own password
+    bool deleted = false;  // in "Recently Deleted"
 };
 
 class SafariHistory : public VoBase {
@@ -97,6 +138,7 @@ public:
     wxString title;
     wxString type;
     wxString url;
+    wxString profile;  // the Safari profile of a profile's own history
 };
 
 // An event of the calendar or a reminder.
@@ -111,6 +153,7 @@ public:
     wxString area;
     wxString all_day;
     wxString status;
+    wxString list;  // the reminder list of a Reminders app store
 };
 
 class VoiceMemos : public VoBase {
@@ -121,6 +164,7 @@ public:
     wxString title;
     wxString path;
     wxString size;  // formatted byte count
+    bool deleted = false;  // in "Recently Deleted"
 };
 
 // A picture of the camera roll or photo library, or a message attachment.
@@ -135,6 +179,11 @@ public:
     wxString path;
     wxString size;                  // formatted byte count
     wxBitmap* thumbnail = nullptr;  // owned; set by the thumbnail loader
+    bool hidden = false;
+    bool deleted = false;  // in "Recently Deleted"
+    // A Live Photo's video half, copied with the picture; empty for other pictures.
+    wxString live_video_name;
+    wxString live_video_path;
 };
 
 // A kind's records in libArk's order; each Device owns one per loaded kind.
