@@ -125,6 +125,8 @@ void MainFrameIDeviceBackup::SetupMenu() {
     help->AppendSeparator();
     help->Append(new PlainMenuItem(help, kMenuCheckForUpdate, _("Check for Update")));
     help->AppendSeparator();
+    help->Append(new PlainMenuItem(help, kMenuChooseBackupFolder, TranslateUtf8("Choose backup folder…")));
+    help->AppendSeparator();
     help->Append(new PlainMenuItem(help, kMenuAbout, _("About") + " " + GetProductAlias()));
     help->AppendSeparator();
     help->Append(new PlainMenuItem(help, kMenuQuit, _("Quit") + "\tCtrl+Q"));
@@ -165,6 +167,9 @@ void MainFrameIDeviceBackup::OnMenuItemClick(wxCommandEvent& event) {
         case kMenuCheckForUpdate:
             StartUpdateCheck();
             break;
+        case kMenuChooseBackupFolder:
+            if (m_listWindow != nullptr) m_listWindow->ChooseBackupFolder();
+            break;
         case kMenuQuit: {
             auto* close = new wxCloseEvent(wxEVT_CLOSE_WINDOW, 0);
             close->SetEventObject(this);
@@ -196,6 +201,7 @@ wxBEGIN_EVENT_TABLE(MainFrameIDeviceBackup, MainFrame)
     EVT_MENU(kMenuHelp, MainFrameIDeviceBackup::OnMenuItemClick)
     EVT_MENU(kMenuSupport, MainFrameIDeviceBackup::OnMenuItemClick)
     EVT_MENU(kMenuCheckForUpdate, MainFrameIDeviceBackup::OnMenuItemClick)
+    EVT_MENU(kMenuChooseBackupFolder, MainFrameIDeviceBackup::OnMenuItemClick)
     EVT_MENU(kMenuQuit, MainFrameIDeviceBackup::OnMenuItemClick)
     EVT_MENU(kMenuAbout, MainFrameIDeviceBackup::OnMenuItemClick)
     EVT_MENU(kLanguageEnglish, MainFrameIDeviceBackup::OnLanguage)

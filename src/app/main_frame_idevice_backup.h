@@ -15,6 +15,7 @@ enum MenuCommandId {
     kMenuHelp = wxID_HIGHEST + 1,
     kMenuSupport,
     kMenuCheckForUpdate,
+    kMenuChooseBackupFolder,
     kMenuQuit = wxID_EXIT,    // 5006, Ctrl+Q
     kMenuAbout = wxID_ABOUT,  // 5014
 };

@@ -1,5 +1,8 @@
 #include "domain/backup_source.h"
 
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
 
 #include <cstdlib>
@@ -23,7 +26,39 @@ wxString DemoBackupFolder() {
     return data.empty() ? wxString() : data + "/demo-backups";
 }
 
+namespace {
+
+wxString RememberedFolderFile() {
+    const wxString folder = UserConfigDirectory();
+    return folder.empty() ? wxString() : folder + "/backup-folder.txt";
+}
+
+}  // namespace
+
+wxString RememberedBackupFolder() {
+    const wxString file = RememberedFolderFile();
+    wxFFile in;
+    wxString folder;
+    if (file.empty() || !wxFileExists(file) || !in.Open(file, "r") || !in.ReadAll(&folder)) {
+        return wxString();
+    }
+    return folder.Trim(true).Trim(false);
+}
+
+bool ChooseBackupFolder(const wxString& folder) {
+    setenv(kRootVariable, folder.utf8_str(), 1);
+    const wxString file = RememberedFolderFile();
+    if (file.empty()) return false;
+    wxFileName::Mkdir(wxFileName(file).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFFile out;
+    return out.Open(file, "w") && out.Write(folder) && out.Close();
+}
+
 std::vector<Device*> ListBackupDevices(BackupSource* source) {
+    if (!RootChosenByUser()) {
+        const wxString chosen = RememberedBackupFolder();
+        if (!chosen.empty()) setenv(kRootVariable, chosen.utf8_str(), 1);
+    }
     source->root = DomainArk::GetBackupRootFolder();
     source->demo.clear();
     std::vector<Device*> devices = DomainArk::GetBackupDevices();

@@ -16,10 +16,18 @@ struct BackupSource {
 // The folder scripts/run.sh writes the demo backups into: UserDataDirectory() + "/demo-backups".
 wxString DemoBackupFolder();
 
-// The backups, as DomainArk::GetBackupDevices lists them. When the user named no backup root
-// and the usual one holds no backup, a newcomer sees the demo set if there is one: it is listed
-// instead, and QUILLMARK_BACKUP_ROOT names it for the rest of this run.
+// The backups, as DomainArk::GetBackupDevices lists them. QUILLMARK_BACKUP_ROOT when set, else
+// the folder chosen in the program, else the usual root. When the user named no backup root and
+// chose none, and the usual one holds no backup, a newcomer sees the demo set if there is one: it
+// is listed instead, and QUILLMARK_BACKUP_ROOT names it for the rest of this run.
 std::vector<Device*> ListBackupDevices(BackupSource* source);
+
+// The backup folder chosen in the program, kept as "backup-folder.txt" in the per-user folder;
+// empty when none was chosen.
+wxString RememberedBackupFolder();
+// Keeps folder for later runs and lists it from now on: QUILLMARK_BACKUP_ROOT names it for the
+// rest of this run. False when it could not be kept (it is listed all the same).
+bool ChooseBackupFolder(const wxString& folder);
 
 // One translated line saying where backups were looked for; empty when the usual root's backups
 // are listed.

@@ -67,3 +67,5 @@ void DomainLanguage::InitLocale(wxLocale& locale, int code, const wxString& pref
     wxLocale::AddCatalogLookupPathPrefix(prefix);
     locale.AddCatalog("language");
 }
+
+wxString TranslateUtf8(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }

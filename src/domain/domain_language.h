@@ -28,4 +28,8 @@ public:
     static void InitLocale(wxLocale& locale, int code, const wxString& prefix);
 };
 
+// The translation of a text whose English original holds more than ASCII (an ellipsis): read as
+// UTF-8, not through the C library's locale, which may not know it ("C"), and which _() uses.
+wxString TranslateUtf8(const char* text);
+
 #endif

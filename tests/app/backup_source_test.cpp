@@ -101,3 +101,35 @@ TEST_F(BackupSourceTest, NoFolderToLookInIsSaid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder chosen in the program is listed at later starts, unless QUILLMARK_BACKUP_ROOT names
+// another; choosing one lists it from then on.
+TEST_F(BackupSourceTest, AChosenFolderIsRememberedAndListed) {
+    TempDir data;
+    TempDir config;
+    const std::string chosen = data.Path() + "my-backups/";
+    WriteBackup(chosen, "phone");
+    ScopedEnv dataHome("XDG_DATA_HOME", data.Path().c_str());
+    ScopedEnv configHome("XDG_CONFIG_HOME", config.Path().c_str());
+    ScopedEnv root("QUILLMARK_BACKUP_ROOT", nullptr);
+    EXPECT_TRUE(RememberedBackupFolder().empty());
+
+    EXPECT_TRUE(ChooseBackupFolder(wxString::FromUTF8(chosen)));
+    EXPECT_EQ(chosen, ReadFile(config.Path() + "quillmark/backup-folder.txt"));
+    unsetenv("QUILLMARK_BACKUP_ROOT");  // as at the next start
+
+    BackupSource source;
+    std::vector<Device*> devices = ListBackupDevices(&source);
+    ASSERT_EQ(1u, devices.size());
+    EXPECT_EQ(chosen + "phone/", devices[0]->backup->backupPath);
+
+    // The variable still wins over the remembered folder.
+    TempDir other;
+    ScopedEnv named("QUILLMARK_BACKUP_ROOT", other.Path().c_str());
+    devices = ListBackupDevices(&source);
+    EXPECT_TRUE(devices.empty());
+}
+
+}  // namespace

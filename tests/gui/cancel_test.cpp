@@ -148,7 +148,7 @@ TEST_F(CancelTest, KindsStillLoadingShowALoadingMark) {
     for (int kind = 0; kind < kDeviceKindCount; ++kind) {
         const wxString label = page_->GetTree()->GetItemText(page_->GetKindItem(
             static_cast<TreeCtrlIcon_Kind>(kind)));
-        EXPECT_TRUE(label.EndsWith(" (…)")) << label;
+        EXPECT_TRUE(label.EndsWith(wxString::FromUTF8(" (…)"))) << label;
     }
     EXPECT_LT(CloseMs(), kCloseBoundMs);
 }
@@ -216,7 +216,8 @@ TEST_F(CancelTest, ALongExportShowsProgressAndItsCancelStopsIt) {
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(20000, progress->GetRange());
     ASSERT_TRUE(PumpUntil([&] { return progress->GetValue() > 0; }));
-    EXPECT_TRUE(progress->GetMessage().EndsWith(" of 20000…")) << progress->GetMessage();
+    EXPECT_TRUE(progress->GetMessage().EndsWith(wxString::FromUTF8(" of 20000…")))
+        << progress->GetMessage();
 
     wxWindow* cancel = progress->FindWindow(wxID_CANCEL);
     ASSERT_NE(cancel, nullptr);

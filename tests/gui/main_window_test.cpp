@@ -119,6 +119,7 @@ void ExpectMenu(wxFrame* frame, const std::vector<std::string>& labels, int chec
         {kMenuHelp, labels[0]},    {-2, labels[1]},
         {wxID_SEPARATOR, ""},      {kMenuSupport, labels[2]},
         {wxID_SEPARATOR, ""},      {kMenuCheckForUpdate, labels[3]},
+        {wxID_SEPARATOR, ""},      {kMenuChooseBackupFolder, labels[6]},
         {wxID_SEPARATOR, ""},      {5014, labels[4] + " Brightfold Quillmark"},
         {wxID_SEPARATOR, ""},      {wxID_EXIT, labels[5]}};
     ASSERT_EQ(expected.size(), entries.size());
@@ -148,7 +149,9 @@ TEST_F(MainWindowTest, FirstStartIsEnglishAndWritesTheLanguageFile) {
     MainWindowFixture window(user_, root_);
     EXPECT_EQ("58", LanguageFileOf(user_));
     ExpectButtonLabels(window.frame, "Start Scan", "Home");
-    ExpectMenu(window.frame, {"Help", "Language", "Support", "Check for Update", "About", "Quit"},
+    ExpectMenu(window.frame,
+               {"Help", "Language", "Support", "Check for Update", "About", "Quit",
+                "Choose backup folder…"},
                58);
 }
 
@@ -159,7 +162,9 @@ TEST_F(MainWindowTest, ChoosingGermanStoresItAndRelabelsAtOnce) {
         EXPECT_EQ("89", LanguageFileOf(user_));
         EXPECT_EQ(89, window.frame->GetLanguage());
         ExpectMenu(window.frame,
-                   {"Hilfe", "Sprache", "Support", "Nach Updates suchen", "Über", "Beenden"}, 89);
+                   {"Hilfe", "Sprache", "Support", "Nach Updates suchen", "Über", "Beenden",
+                    "Sicherungsordner wählen…"},
+                   89);
         EXPECT_EQ("Gerätename",
                   window.frame->GetListWindow()->GetGrid()->GetColLabelValue(0).utf8_string());
         ExpectButtonLabels(window.frame, "Scan starten", "Startseite");

@@ -126,10 +126,10 @@ TEST(CatalogTest, StagedCatalogsAnswerInTheirLanguage) {
     }
 }
 
-// Texts passed to _() in the program's sources, as C++ string literals.
+// Texts passed to _() or TranslateUtf8() in the program's sources, as C++ string literals.
 std::set<std::string> TranslatedLiterals() {
     std::set<std::string> texts;
-    const std::regex call(R"(\b_\(\s*"((?:[^"\\]|\\.)*)\"\s*\))");
+    const std::regex call(R"(\b(?:_|TranslateUtf8)\(\s*"((?:[^"\\]|\\.)*)\"\s*\))");
     const std::string command = "find '" + skintest::SourceDir() + "/src' -name '*.cpp'";
     FILE* list = popen(command.c_str(), "r");
     if (list == nullptr) return texts;

@@ -42,7 +42,7 @@ void DhKindTree::SetCount(TreeCtrlIcon_Kind kind, int count, const wxString& pro
     problems_[kind] = problem;
     // Not "(0)" while loading: an empty kind and one not read yet must look different.
     wxString label = wxGetTranslation(KindOf(kind).label) +
-                     (count == kLoading ? wxString(" (…)") : wxString::Format(" (%d)", count));
+                     (count == kLoading ? wxString::FromUTF8(" (…)") : wxString::Format(" (%d)", count));
     if (!problem.empty()) label += " !";
     tree_->SetItemText(items_[kind], label);
     tree_->SetItemTextColour(items_[kind], problem.empty() ? wxNullColour : *wxRED);

@@ -10,6 +10,7 @@
 #include "common/product.h"
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
+#include "domain/domain_language.h"
 #include "domain/export_report.h"
 #include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
@@ -104,7 +105,7 @@ void DhRecoveryKindWindow::ShowExportFailures(const wxThreadEvent& finished) {
 namespace {
 
 wxString ProgressText(long reached, long total) {
-    return wxString::Format(_("Writing item %ld of %ld…"), reached, total);
+    return wxString::Format(TranslateUtf8("Writing item %ld of %ld…"), reached, total);
 }
 
 }  // namespace

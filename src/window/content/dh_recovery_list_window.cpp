@@ -1,12 +1,16 @@
 #include "window/content/dh_recovery_list_window.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+
+#include <algorithm>
 
 #include "common/image_util.h"
 #include "common/product.h"
 #include "domain/domain_face.h"
+#include "domain/domain_language.h"
 #include "window/base/dh_word_button.h"
 #include "window/base/face_values.h"
 #include "window/base/skin_colours.h"
@@ -15,7 +19,7 @@
 
 namespace {
 
-enum { kScanButtonId = 0, kScanButtonMargin = 10 };
+enum { kScanButtonId = 0, kScanButtonMargin = 10, kChooseButtonId = 1 };
 
 struct ColumnSpec {
     const char* label;
@@ -42,6 +46,7 @@ DhRecoveryListWindow::DhRecoveryListWindow()
     : m_grid(nullptr),
       m_loaded(false),
       m_scanButton(nullptr),
+      m_chooseButton(nullptr),
       m_background(nullptr),
       m_description1Pos(nullptr),
       m_description2Pos(nullptr),
@@ -70,6 +75,11 @@ bool DhRecoveryListWindow::Create(wxBitmap* background, wxWindow* parent, int id
     const wxRect* buttonPos = DomainFace::GetRect("/face/listwindow/scan-button");
     m_scanButton = CreateBigWordButton(this, kScanButtonId, buttonPos->GetPosition(), *background);
     m_scanButton->Bind(wxEVT_SIZE, &DhRecoveryListWindow::DoControlStartScanLayout, this);
+    // Offered while no backup is listed.
+    m_chooseButton = CreateBigWordButton(this, kChooseButtonId, buttonPos->GetPosition(), *background);
+    m_chooseButton->Bind(wxEVT_SIZE, &DhRecoveryListWindow::DoControlStartScanLayout, this);
+    m_chooseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseBackupFolder(); });
+    m_chooseButton->Hide();
 
     m_loaded = false;
     Bind(wxEVT_IDLE, &DhRecoveryListWindow::OnIdle, this);
@@ -101,6 +111,7 @@ void DhRecoveryListWindow::SetupString() {
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
     font.SetPointSize(DomainFace::GetRect("/face/base-button/big-button-crop/font")->height);
     m_scanButton->SetText(_("Start Scan"), font);
+    m_chooseButton->SetText(TranslateUtf8("Choose backup folder…"), font);
 }
 
 void DhRecoveryListWindow::ChangeLanguage() {
@@ -161,15 +172,24 @@ void DhRecoveryListWindow::DrawSourceNote(wxDC& dc) {
     if (note.empty()) return;
     const wxRect* place = DomainFace::GetRect("/face/listwindow/note");
     dc.SetFont(FaceEntryFont("/face/listwindow/note/font"));
-    dc.DrawText(wxControl::Ellipsize(note, dc, wxELLIPSIZE_MIDDLE, place->width), place->x,
-                place->y);
+    // Left of the choose button when it is offered.
+    const int width = m_chooseButton->IsShown()
+                          ? std::min(place->width, m_chooseButton->GetPosition().x - 10 - place->x)
+                          : place->width;
+    dc.DrawText(wxControl::Ellipsize(note, dc, wxELLIPSIZE_MIDDLE, width), place->x, place->y);
 }
 
 void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
     event.Skip();
     if (m_loaded) return;
-    m_loaded = true;
     Unbind(wxEVT_IDLE, &DhRecoveryListWindow::OnIdle, this);
+    LoadDevices();
+}
+
+// The records of earlier lists stay: a kind page may still show one of them.
+void DhRecoveryListWindow::LoadDevices() {
+    m_loaded = true;
+    if (m_grid->GetNumberRows() > 0) m_grid->DeleteAllRows();
     m_devices = ListBackupDevices(&m_source);
     for (const Device* device : m_devices) {
         const wxString name = device->deviceName.empty() ? _("Unknown") : device->deviceName;
@@ -180,7 +200,15 @@ void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
                device->isEncrypted, model, OrPlaceHolder(device->productVersion));
     }
     WidenColumnsToContent();
+    m_chooseButton->Show(m_devices.empty());
     Refresh(false);
+}
+
+void DhRecoveryListWindow::ChooseBackupFolder() {
+    wxDirDialog chooser(this, TranslateUtf8("Choose backup folder…"), m_source.root, wxDD_DIR_MUST_EXIST);
+    if (chooser.ShowModal() != wxID_OK) return;
+    ::ChooseBackupFolder(chooser.GetPath());
+    LoadDevices();
 }
 
 // The fixed widths suit the original small interface font; with a larger system font a full
@@ -232,12 +260,16 @@ void DhRecoveryListWindow::OnGridKey(wxKeyEvent& event) {
     m_scanButton->GetEventHandler()->ProcessEvent(scan);
 }
 
+// Start Scan at the right edge, the choose button left of it.
 void DhRecoveryListWindow::DoControlStartScanLayout(wxSizeEvent& event) {
     event.Skip();
-    const wxPoint position = m_scanButton->GetPosition();
-    m_scanButton->Move(
-        GetClientSize().GetWidth() - m_scanButton->GetSize().GetWidth() - kScanButtonMargin,
-        position.y);
+    const int y = m_scanButton->GetPosition().y;
+    const int scanX =
+        GetClientSize().GetWidth() - m_scanButton->GetSize().GetWidth() - kScanButtonMargin;
+    m_scanButton->Move(scanX, y);
+    if (m_chooseButton != nullptr) {
+        m_chooseButton->Move(scanX - m_chooseButton->GetSize().GetWidth() - kScanButtonMargin, y);
+    }
 }
 
 // Event tables keep the toolkit's one-entry-per-line layout.

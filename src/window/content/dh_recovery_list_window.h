@@ -40,6 +40,9 @@ public:
 
     XyGrid* GetGrid() const { return m_grid; }
     DhWordButton* GetScanButton() const { return m_scanButton; }
+    DhWordButton* GetChooseButton() const { return m_chooseButton; }
+    // Asks for a folder of backups, keeps it for later runs and lists it.
+    void ChooseBackupFolder();
     const std::vector<Device*>& GetDevices() const { return m_devices; }
     // The line under the grid saying where backups were looked for; empty when it is not needed.
     wxString GetSourceNote() const;
@@ -55,6 +58,7 @@ public:
 
 private:
     void CreateDescriptionText();
+    void LoadDevices();
     void WidenColumnsToContent();
     void DrawSourceNote(wxDC& dc);
 
@@ -63,6 +67,7 @@ private:
     XyGrid* m_grid;
     bool m_loaded;
     DhWordButton* m_scanButton;
+    DhWordButton* m_chooseButton;  // shown while no backup is listed
     wxBitmap* m_background;
     wxRect* m_description1Pos;
     wxRect* m_description2Pos;
