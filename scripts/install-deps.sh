@@ -8,7 +8,7 @@ set -euo pipefail
 run_packages=(
     build-essential cmake pkg-config ca-certificates tzdata
     libplist-dev libsqlite3-dev zlib1g-dev libgcrypt20-dev libcurl4-openssl-dev libexpat1-dev
-    libwxgtk3.2-dev gettext librsvg2-bin xdg-utils fonts-wqy-microhei
+    libwxgtk3.2-dev nlohmann-json3-dev gettext librsvg2-bin xdg-utils fonts-wqy-microhei
 )
 # Only the tests: the test framework, a virtual display, and the browser reports are checked in.
 test_packages=(

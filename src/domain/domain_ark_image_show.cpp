@@ -108,7 +108,7 @@ void DomainArk::LoadImageShow(void* request) {
     // Only pictures with a thumbnail are announced; a cancel request stops before the next one.
     for (; made < count && (job->cancel == nullptr || !job->cancel->load()); ++made) {
         Photo* photo = (*photos)[made].get();
-        photo->thumbnail = MakeThumbnail(photo->path);
+        photo->thumbnail.reset(MakeThumbnail(photo->path));
         if (made - batchStart + 1 == kBatchSize) {
             SendBatch(*job, batchStart, made);
             batchStart = made + 1;

@@ -33,6 +33,12 @@ bool CopyStream(FILE* in, FILE* out) {
 }  // namespace
 
 int ExportFile(const char* source_path, const char* dest_path) {
+    std::string created;
+    return ExportFile(source_path, dest_path, &created);
+}
+
+int ExportFile(const char* source_path, const char* dest_path, std::string* made) {
+    made->clear();
     FILE* in = FileUtil::WXfopen(source_path, "rb");
     if (in == nullptr) return -1;
     std::string created;
@@ -50,9 +56,23 @@ int ExportFile(const char* source_path, const char* dest_path) {
     bool complete = CopyStream(in, out);
     std::fclose(in);
     if (std::fclose(out) != 0) complete = false;
-    if (complete) return 0;
+    if (complete) {
+        *made = created;
+        return 0;
+    }
     std::remove(created.c_str());
     return -1;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    FILE* out = FileUtil::WXfopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written) {
+        std::remove(path.c_str());
+        return false;
+    }
+    return true;
 }
 
 std::string SafeFileName(const std::string& name) {

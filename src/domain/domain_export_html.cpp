@@ -24,7 +24,7 @@ void WriteLine(const std::string& line, FILE* out) {
 }
 
 void WriteReport(const std::string& templ, const std::vector<std::string>& rows,
-                 const std::string& title, FILE* out) {
+                 const std::string& title, const std::vector<std::string>& header, FILE* out) {
     size_t start = 0;
     while (start < templ.size()) {
         size_t end = templ.find('\n', start);
@@ -36,6 +36,8 @@ void WriteReport(const std::string& templ, const std::vector<std::string>& rows,
             WriteLine(title, out);
         } else if (line.find("<table") != std::string::npos) {
             for (const std::string& row : rows) WriteLine(row, out);
+        } else if (line.find("<dl") != std::string::npos) {
+            for (const std::string& fact : header) WriteLine(fact, out);
         }
     }
 }
@@ -44,11 +46,17 @@ void WriteReport(const std::string& templ, const std::vector<std::string>& rows,
 
 bool GenerateHtml(const char* template_path, const char* output_path,
                   std::vector<std::string>& table_rows, const char* title) {
+    return GenerateHtml(template_path, output_path, table_rows, title, {});
+}
+
+bool GenerateHtml(const char* template_path, const char* output_path,
+                  std::vector<std::string>& table_rows, const char* title,
+                  const std::vector<std::string>& header_lines) {
     std::string templ;
     if (!ReadWhole(template_path, &templ)) return false;
     FILE* out = FileUtil::WXfopen(output_path, "w");
     if (out == nullptr) return false;
-    WriteReport(templ, table_rows, EscapeHtml(title != nullptr ? title : ""), out);
+    WriteReport(templ, table_rows, EscapeHtml(title != nullptr ? title : ""), header_lines, out);
     const bool written = !std::ferror(out);
     if (std::fclose(out) != 0 || !written) {
         std::remove(output_path);

@@ -10,5 +10,9 @@
 // then, and an unreadable template leaves an earlier report untouched.
 bool GenerateHtml(const char* template_path, const char* output_path,
                   std::vector<std::string>& table_rows, const char* title);
+// The same, writing header_lines (complete markup) after the line holding "<dl".
+bool GenerateHtml(const char* template_path, const char* output_path,
+                  std::vector<std::string>& table_rows, const char* title,
+                  const std::vector<std::string>& header_lines);
 
 #endif

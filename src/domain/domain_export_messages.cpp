@@ -2,6 +2,7 @@
 
 #include "domain/domain_export.h"
 #include "domain/export_report.h"
+#include "domain/export_vcard.h"
 
 // Conversations and contacts: a numbered summary row per item, then one unnumbered row per
 // message or property.
@@ -9,7 +10,7 @@
 int DomainExport::ExportMessages(ExportObj* obj) {
     return ExportReport<Sms>(
         obj, {"ID", "Name", "Phone Number", "Message", "Date Time", "Type", "Text"},
-        {"/Messages.html", "Messages"}, [](DhArray& table, const Sms& sms, int k) {
+        {"/Messages.html", "Messages"}, [](TableRows& table, const Sms& sms, int k) {
             table.AddRow(false, {std::to_string(k), Utf8Cell(sms.another), Utf8Cell(sms.phone),
                                  "->", "-", "-", "-"});
             for (const Message* message : sms.messages) {
@@ -21,11 +22,13 @@ int DomainExport::ExportMessages(ExportObj* obj) {
 }
 
 int DomainExport::ExportContacts(ExportObj* obj) {
+    const ReportName name = {"/Contacts.html", "Contacts"};
+    if (obj->format == ExportFormat::VCard) return ExportVCards(obj, name);
     return ExportReport<Contact>(
         obj,
         {"ID", "Name", "Organization", "Department", "Note", "Birthday", "Job Title", "Nick Name",
          "Create Date", "Type", "Value"},
-        {"/Contacts.html", "Contacts"}, [](DhArray& table, const Contact& contact, int k) {
+        name, [](TableRows& table, const Contact& contact, int k) {
             table.AddRow(false,
                          {std::to_string(k), Utf8Cell(contact.name), Utf8Cell(contact.organization),
                           Utf8Cell(contact.department), Utf8Cell(contact.note),

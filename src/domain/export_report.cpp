@@ -3,7 +3,10 @@
 #include <wx/translation.h>
 
 #include "common/app_util.h"
+#include "domain/domain_export_file.h"
 #include "domain/domain_export_html.h"
+#include "domain/export_csv.h"
+#include "domain/export_source.h"
 
 namespace {
 constexpr char kCatalogName[] = "language";
@@ -45,8 +48,68 @@ std::vector<std::string> TranslatedLabels(const ExportObj& obj,
     return cells;
 }
 
+namespace {
+
+// The report header's lines: one term and its description per fact the backup gives.
+std::vector<std::string> HeaderLines(const ExportObj& obj) {
+    std::vector<std::string> lines;
+    for (const SourceFact& fact : SourceFacts(obj)) {
+        if (fact.value.empty()) continue;
+        lines.push_back("<dt>" + EscapeHtml(Utf8Cell(TranslateForExport(obj, fact.label))) +
+                        "</dt><dd>" + EscapeHtml(fact.value) + "</dd>");
+    }
+    return lines;
+}
+
+class HtmlTable : public ReportTable {
+public:
+    void AddRow(bool header, const std::vector<std::string>& cells, int linkColumn) override {
+        rows_.AddRow(header, cells, linkColumn);
+    }
+    bool Write(const ExportObj& obj, const ReportName& name) override {
+        return WriteReportFile(obj, rows_, name);
+    }
+
+private:
+    DhArray rows_;
+};
+
+class CsvReport : public ReportTable {
+public:
+    void AddRow(bool header, const std::vector<std::string>& cells, int linkColumn) override {
+        rows_.AddRow(header, cells, linkColumn);
+    }
+    bool Write(const ExportObj& obj, const ReportName& name) override {
+        return WriteWholeFile(ReportPath(obj, name), rows_.Text());
+    }
+
+private:
+    CsvTable rows_;
+};
+
+}  // namespace
+
+std::string ReportPath(const ExportObj& obj, const ReportName& name) {
+    const std::string file = Utf8Cell(TranslateForExport(obj, name.file));
+    const std::string folder = Utf8Cell(obj.output_dir);
+    if (obj.format == ExportFormat::Html) return folder + file;
+    return folder + FormatFileName(file, obj.format);
+}
+
 bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& name) {
     const std::string templatePath = Utf8Cell(AppUtil::getInstallDirectory() + "/template.html");
     const std::string reportPath = Utf8Cell(obj.output_dir + TranslateForExport(obj, name.file));
-    return GenerateHtml(templatePath.c_str(), reportPath.c_str(), table.Rows(), name.title);
+    return GenerateHtml(templatePath.c_str(), reportPath.c_str(), table.Rows(), name.title,
+                        HeaderLines(obj));
+}
+
+std::unique_ptr<ReportTable> MakeReportTable(ExportFormat format) {
+    switch (format) {
+        case ExportFormat::Html:
+            return std::make_unique<HtmlTable>();
+        case ExportFormat::Csv:
+            return std::make_unique<CsvReport>();
+        default:
+            return nullptr;
+    }
 }

@@ -108,7 +108,7 @@ wxString OthersText(const Contact& contact) {
 }
 
 std::unique_ptr<KindDescription> ContactsKind() {
-    return MakeKind<Contact>(
+    auto row = MakeKind<Contact>(
         TreeCtrlIcon_Contacts, wxTRANSLATE("Contacts"), "image/content/contacts.png",
         &Device::contacts, FillContact,
         {
@@ -123,6 +123,8 @@ std::unique_ptr<KindDescription> ContactsKind() {
             {wxTRANSLATE("Nick Name"), 80, [](const Contact& c) { return c.nickName; }},
         },
         DomainExport::ExportContacts);
+    row->formats |= FormatBit(ExportFormat::VCard);
+    return row;
 }
 
 // ---- Messages: one record per conversation, its messages inside.
@@ -232,7 +234,7 @@ wxString StartOf(const Calendar& c) { return c.start_date; }
 wxString AreaOf(const Calendar& c) { return c.area; }
 
 std::unique_ptr<KindDescription> CalendarKind() {
-    return MakeKind<Calendar>(
+    auto row = MakeKind<Calendar>(
         TreeCtrlIcon_Calendar, wxTRANSLATE("Calendar"), "image/content/calendar.png",
         &Device::calendar, FillCalendar,
         {
@@ -247,10 +249,12 @@ std::unique_ptr<KindDescription> CalendarKind() {
             {wxTRANSLATE("All Day"), 102, [](const Calendar& c) { return c.all_day; }},
         },
         DomainExport::ExportCalendar);
+    row->formats |= FormatBit(ExportFormat::ICalendar);
+    return row;
 }
 
 std::unique_ptr<KindDescription> RemindersKind() {
-    return MakeKind<Calendar>(
+    auto row = MakeKind<Calendar>(
         TreeCtrlIcon_Reminders, wxTRANSLATE("Reminders"), "image/content/reminders.png",
         &Device::reminders, FillCalendar,
         {
@@ -263,6 +267,8 @@ std::unique_ptr<KindDescription> RemindersKind() {
             {wxTRANSLATE("Area"), 102, AreaOf},
         },
         DomainExport::ExportReminders);
+    row->formats |= FormatBit(ExportFormat::ICalendar);
+    return row;
 }
 
 // ---- Voice memos: a report with the recording's path in a hidden column, exported as copies.
@@ -277,7 +283,7 @@ void FillVoiceMemos(VoiceMemos& memo, plist_t item) {
 }
 
 std::unique_ptr<KindDescription> VoiceMemosKind() {
-    return MakeKind<VoiceMemos>(
+    auto row = MakeKind<VoiceMemos>(
         TreeCtrlIcon_VoiceMemos, wxTRANSLATE("Voice Memos"), "image/content/voice-memos.png",
         &Device::voiceMemos, FillVoiceMemos,
         {
@@ -290,6 +296,9 @@ std::unique_ptr<KindDescription> VoiceMemosKind() {
             {nullptr, 0, [](const VoiceMemos& m) { return m.path; }},
         },
         DomainExport::ExportVoiceMemos);
+    // Copies only, as the pictures; JSON adds a listing of them.
+    row->formats = FormatBit(ExportFormat::Html) | FormatBit(ExportFormat::Json);
+    return row;
 }
 
 // ---- Pictures: message attachments, camera roll and photo library; a photo grid each.
@@ -306,12 +315,14 @@ std::unique_ptr<KindDescription> PictureKind(TreeCtrlIcon_Kind kind, const char*
                                              int (*exporter)(ExportObj*)) {
     auto row = MakeKind<Photo>(kind, label, iconFile, list, FillPhoto, {}, exporter);
     row->picture = true;
+    // Copies only; JSON adds a listing of them.
+    row->formats = FormatBit(ExportFormat::Html) | FormatBit(ExportFormat::Json);
     return row;
 }
 
 using KindRows = std::array<std::unique_ptr<KindDescription>, kDeviceKindCount>;
 
-KindRows MakeRows() {
+KindRows MakeRowsWithoutKeys() {
     return {
         CallHistoryKind(),
         ContactsKind(),
@@ -332,7 +343,24 @@ KindRows MakeRows() {
     };
 }
 
+KindRows MakeRows() {
+    static const char* const kKeys[kDeviceKindCount] = {
+        "call_history", "contacts",  "messages",    "message_attachments", "notes",  "safari",
+        "calendar",     "reminders", "voice_memos", "camera_roll",         "photos",
+    };
+    KindRows rows = MakeRowsWithoutKeys();
+    for (size_t kind = 0; kind < rows.size(); ++kind) rows[kind]->key = kKeys[kind];
+    return rows;
+}
+
 }  // namespace
+
+const KindDescription* FindKindByKey(const std::string& key) {
+    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+        if (key == KindOf(kind).key) return &KindOf(kind);
+    }
+    return nullptr;
+}
 
 const KindDescription* FindKind(int kind) {
     static const KindRows rows = MakeRows();

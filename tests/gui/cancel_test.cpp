@@ -125,7 +125,7 @@ TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
         auto photo = std::make_unique<Photo>();
         photo->path = wxString::FromUTF8(picture);
         photo->file_name = wxString::Format("IMG_%05d.JPG", i);
-        photo->thumbnail = new wxBitmap(1, 1);
+        photo->thumbnail.reset(new wxBitmap(1, 1));
         photos->push_back(std::move(photo));
     }
     device.cameraRoll = std::move(photos);

@@ -148,7 +148,7 @@ TEST_F(ThumbnailLoaderTest, PicturesFitIntoAHundredSquareTruncatingTheShortSide)
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const wxBitmap* thumbnail = photos_[i]->thumbnail;
+        const wxBitmap* thumbnail = photos_[i]->thumbnail.get();
         ASSERT_NE(thumbnail, nullptr);
         ASSERT_TRUE(thumbnail->IsOk());
         EXPECT_EQ(thumbnail->GetSize(), wxSize(cases[i].thumbWidth, cases[i].thumbHeight));

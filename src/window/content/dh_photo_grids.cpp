@@ -19,7 +19,7 @@ const char kNoPhoto[] = "--";
 
 void SetPhotoCell(wxGrid* grid, int row, int col, const Photo* photo) {
     auto* cell = new DhPhotoCheckCellRender;
-    cell->m_bitmap = photo->thumbnail;
+    cell->m_bitmap = photo->thumbnail.get();
     cell->m_text = photo->file_name;
     grid->SetReadOnly(row, col);
     grid->SetCellRenderer(row, col, cell);
