@@ -12,10 +12,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
+stage=build/stage
+[ -x "$stage/Quillmark" ] ||
+    echo "First run: installing what Quillmark needs and building it takes a few minutes."
 scripts/install-deps.sh
 scripts/build.sh -DQUILLMARK_BUILD_TESTS=OFF -DQUILLMARK_BUILD_BENCH=OFF
 
-stage=build/stage
 data_home="${XDG_DATA_HOME:-}"
 [ -n "$data_home" ] || data_home="$HOME/.local/share"
 root="$data_home/MobileSync/Backup"

@@ -25,6 +25,7 @@ public:
 
     // Reads backupPath + "Manifest.db". True when the query ran to its end.
     bool ReadDb(const char* backupPath);
+    bool Read(const char* backupPath) override { return ReadDb(backupPath); }
 
     using RecordList = std::vector<std::unique_ptr<DBFileRecord>>;
 

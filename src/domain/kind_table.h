@@ -2,7 +2,7 @@
 #define QUILLMARK_DOMAIN_KIND_TABLE_H
 
 #include <plist/plist.h>
-#include <wx/arrstr.h>
+#include <wx/string.h>
 
 #include <atomic>
 #include <memory>
@@ -61,9 +61,9 @@ public:
     virtual KindRecordsPtr MakeRecords(plist_t tree, const std::atomic<bool>* cancel) const = 0;
     // Window side: the device takes the records over. False when they are another kind's.
     virtual bool Store(Device& device, const KindRecordsPtr& records) const = 0;
-    // Row texts of record index: its running number, then one text per further column. Throws
-    // std::out_of_range past the list.
-    virtual void CellTexts(const Device& device, size_t index, wxArrayString& values) const = 0;
+    // The text of record index in report column col: col 0 is its running number. Throws
+    // std::out_of_range past the list or the columns.
+    virtual wxString CellText(const Device& device, size_t index, size_t col) const = 0;
     // The loaded list of a picture kind; null for other kinds and before loading.
     virtual PhotoList* Pictures(const Device&) const { return nullptr; }
 };
@@ -114,14 +114,12 @@ public:
         device.*list_ = std::make_unique<List>(std::move(made->list));
         return true;
     }
-    void CellTexts(const Device& device, size_t index, wxArrayString& values) const override {
+    wxString CellText(const Device& device, size_t index, size_t col) const override {
         const List* list = ListOf(device);
         if (list == nullptr) throw std::out_of_range("kind not loaded");
         const Record& record = *list->at(index);
-        values.Add(wxString::Format("%zu", index + 1));
-        for (const Column& column : reportColumns_) {
-            if (column.text != nullptr) values.Add(column.text(record));
-        }
+        const Column& column = reportColumns_.at(col);
+        return column.text != nullptr ? column.text(record) : wxString::Format("%zu", index + 1);
     }
     PhotoList* Pictures(const Device& device) const override;
 

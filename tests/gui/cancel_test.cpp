@@ -90,6 +90,8 @@ protected:
         return took;
     }
 
+    // Outlives the window: its grids read their cells from the device's records.
+    Device device_;
     TempDir user_;
     TempDir root_;
     std::unique_ptr<MainWindowFixture> window_;
@@ -118,7 +120,7 @@ TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
     // Thousands of pictures of one small file: the copies take seconds.
     const std::string picture = root_.Path() + "picture.jpg";
     testsupport::WriteFile(picture, std::string(64 * 1024, 'p'));
-    Device device;
+    Device& device = device_;
     LoadNothing(device);
     auto photos = std::make_unique<PhotoList>();
     for (int i = 0; i < 20000; ++i) {
@@ -163,7 +165,7 @@ TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
 // No thread to be had: the page stays usable, and a refused export says nothing was written.
 TEST_F(CancelTest, AWorkerThatCannotStartLeavesThePageUsable) {
     OpenWindow();
-    Device device;
+    Device& device = device_;
     JobGroup::RefuseStartsForTest(1);
     Open(&device);
     EXPECT_TRUE(page_->GetBackButton()->IsEnabled());
@@ -183,7 +185,7 @@ TEST_F(CancelTest, AWorkerThatCannotStartLeavesThePageUsable) {
 TEST_F(CancelTest, AKindReadIncompletelyIsMarkedInTheTree) {
     OpenWindow();
     DomainArk::contentProblem = &DamagedMessages;
-    Device device;
+    Device& device = device_;
     Open(&device);
     ASSERT_TRUE(PumpUntil([&] { return page_->GetRemainingUnits() == 0; }));
     EXPECT_EQ(page_->GetTree()->GetItemText(page_->GetKindItem(TreeCtrlIcon_Messages)),

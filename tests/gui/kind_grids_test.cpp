@@ -191,11 +191,12 @@ protected:
         PumpEvents();
     }
 
+    // Outlives the window: its grids read their cells from the device's records.
+    Device device_;
     TempDir user_;
     TempDir root_;
     MainWindowFixture window_;
     DhRecoveryKindWindow* page_;
-    Device device_;
 };
 
 TEST_F(KindGridsTest, EachReportKindShowsItsColumnsAndRows) {
@@ -247,7 +248,7 @@ TEST_F(KindGridsTest, RowsArriveInChunksOfFifty) {
         SCOPED_TRACE(count);
         device_.notes = std::make_unique<NoteList>();
         for (int i = 0; i < count; ++i) device_.notes->push_back(std::make_unique<Note>());
-        wxGrid* grid = page_->GetReportGrids()->Create(TreeCtrlIcon_Notes);
+        wxGrid* grid = page_->GetReportGrids()->Create(&device_, TreeCtrlIcon_Notes);
         recorder->ranges.clear();
         page_->GetReportGrids()->QueueRows(&device_, grid, TreeCtrlIcon_Notes);
         EXPECT_EQ(grid->GetNumberRows(), 0) << "rows are added from the queue, not at once";

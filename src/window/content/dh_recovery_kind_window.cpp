@@ -262,7 +262,7 @@ void DhRecoveryKindWindow::ShowReportView(TreeCtrlIcon_Kind kind) {
     m_messageWindow->Hide();
     wxGrid* grid = m_device->views[kind];
     if (grid == nullptr) {
-        grid = m_reports->Create(kind);
+        grid = m_reports->Create(m_device, kind);
         m_device->views[kind] = grid;
         m_reports->QueueRows(m_device, grid, kind);
     }

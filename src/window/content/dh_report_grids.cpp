@@ -6,6 +6,7 @@
 #include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
 #include "window/content/dh_photo_check_cell_render.h"
+#include "window/content/kind_grid_table.h"
 #include "window/content/xy_grid.h"
 
 namespace {
@@ -21,22 +22,25 @@ DhPhotoCheckCellRender* TickOf(wxGrid* grid, int row) {
     return check;
 }
 
-// One row: the running number beside its tick, then a read-only text per column.
-void AppendRow(wxGrid* grid, const wxArrayString& values) {
-    if (values.empty() || grid == nullptr) return;
-    grid->AppendRows(1, false);
-    const int row = grid->GetNumberRows() - 1;
-    auto* check = new DhPhotoCheckCellRender;
-    check->m_text = values[0];
-    check->m_centreCheck = 1;
-    grid->SetReadOnly(row, 0);
-    grid->SetCellRenderer(row, 0, check);
-    grid->SetCellValue(row, 0, " ");
-    for (size_t col = 1; col < values.size(); ++col) {
-        const int c = static_cast<int>(col);
-        grid->SetCellAlignment(row, c, wxALIGN_LEFT, wxALIGN_CENTRE);
-        grid->SetReadOnly(row, c);
-        grid->SetCellValue(row, c, values[col].empty() ? wxString(" ") : values[col]);
+// A text column's cells: read only, left-aligned and vertically centred. The tick column's
+// cells have attributes of their own.
+void SetTextColumnLook(wxGrid* grid, int col) {
+    auto* look = new wxGridCellAttr;
+    look->SetReadOnly();
+    look->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
+    grid->SetColAttr(col, look);
+}
+
+// Rows [from, to): each a tick beside its running number; the texts stay in the records.
+void AppendRows(wxGrid* grid, int from, int to) {
+    if (grid == nullptr || to <= from) return;
+    grid->AppendRows(to - from, false);
+    for (int row = from; row < to; ++row) {
+        auto* check = new DhPhotoCheckCellRender;
+        check->m_text = wxString::Format("%d", row + 1);
+        check->m_centreCheck = 1;
+        grid->SetReadOnly(row, 0);
+        grid->SetCellRenderer(row, 0, check);
     }
 }
 
@@ -53,16 +57,19 @@ DhReportGrids::DhReportGrids(wxWindow* page, const wxRect& area,
                              std::function<void(wxGrid*, int)> rowSelected)
     : page_(page), area_(area), rowSelected_(std::move(rowSelected)) {}
 
-wxGrid* DhReportGrids::Create(TreeCtrlIcon_Kind kind) {
+wxGrid* DhReportGrids::Create(const Device* device, TreeCtrlIcon_Kind kind) {
     const KindDescription& row = KindOf(kind);
     const int width = row.gridWidth != 0 ? row.gridWidth : area_.width;
     auto* grid = new XyGrid(page_, wxID_ANY, area_.GetPosition(), wxSize(width, area_.height),
                             wxWANTS_CHARS, wxGridNameStr);
-    StyleGrid(grid, {DomainFace::GetRect("/face/kindwindow/grid-label")->height, kRowHeight, 0,
-                     kColumnLabelHeight, wxGrid::wxGridSelectRows});
+    StyleGrid(grid,
+              {DomainFace::GetRect("/face/kindwindow/grid-label")->height, kRowHeight, 0,
+               kColumnLabelHeight, wxGrid::wxGridSelectRows},
+              new KindGridTable(device, kind));
     for (const KindColumn& column : row.columns) {
-        AppendGridColumn(grid, column.label != nullptr ? "." : "", column.label != nullptr ? 1 : 0,
-                         column.label != nullptr);
+        const bool shown = column.label != nullptr;
+        AppendGridColumn(grid, shown ? "." : "", shown ? 1 : 0, shown);
+        if (grid->GetNumberCols() > 1) SetTextColumnLook(grid, grid->GetNumberCols() - 1);
     }
     grid->Bind(wxEVT_GRID_SELECT_CELL, &DhReportGrids::OnCellSelected, this);
     return grid;
@@ -91,12 +98,10 @@ void DhReportGrids::ShowChunk(const ReportChunkEvent& chunk) const {
     wxGrid* grid = chunk.grid;
     const int from = chunk.GetInt();
     const int to = static_cast<int>(chunk.GetExtraLong());
-    const KindDescription& row = KindOf(chunk.kind);
-    for (int i = from; i < to; ++i) {
-        wxArrayString values;
-        row.CellTexts(*chunk.device, static_cast<size_t>(i), values);
-        AppendRow(grid, values);
-    }
+    // Past the records, or not where the grid has got to: a chunk of another grid's filling.
+    const size_t count = KindOf(chunk.kind).Count(*chunk.device);
+    if (grid == nullptr || static_cast<size_t>(to) > count || from != grid->GetNumberRows()) return;
+    AppendRows(grid, from, to);
     // The queued chunks keep the loop busy enough that the toolkit would only repaint after the
     // last one: draw rows that land on screen now.
     if (grid != nullptr && from < grid->GetNumberRows() && grid->IsVisible(from, 0, true)) {

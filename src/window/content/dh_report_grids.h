@@ -30,8 +30,8 @@ public:
     DhReportGrids(wxWindow* page, const wxRect& area,
                   std::function<void(wxGrid*, int)> rowSelected);
 
-    // A new grid with the kind's columns, labels still to be set.
-    wxGrid* Create(TreeCtrlIcon_Kind kind);
+    // A new grid showing the device's records of the kind, labels still to be set, no rows yet.
+    wxGrid* Create(const Device* device, TreeCtrlIcon_Kind kind);
     // Labels and widths in the current language.
     void SetColumnLabels(TreeCtrlIcon_Kind kind, wxGrid* grid) const;
     // Queues the rows of the device's records of the kind as chunks of 50 on the page.

@@ -87,8 +87,12 @@ wxBEGIN_EVENT_TABLE(XyGrid, wxGrid)
     EVT_GRID_CELL_LEFT_CLICK(XyGrid::OnClearChoice)
 wxEND_EVENT_TABLE()
 
-void StyleGrid(wxGrid* grid, const GridStyle& style) {
-    grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+void StyleGrid(wxGrid* grid, const GridStyle& style, wxGridTableBase* table) {
+    if (table != nullptr) {
+        grid->SetTable(table, true, wxGrid::wxGridSelectCells);
+    } else {
+        grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+    }
     if (style.colLabelHeight >= 0) grid->SetColLabelSize(style.colLabelHeight);
     grid->SetRowLabelSize(style.rowLabelWidth);
     grid->SetDefaultRowSize(style.rowHeight, false);

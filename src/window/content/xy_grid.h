@@ -43,9 +43,9 @@ struct GridStyle {
     wxGrid::wxGridSelectionModes selection;
 };
 
-// Creates the grid's empty table and sets it up: read only, no cell edit, no dragged sizes,
-// no highlight frame, native column header.
-void StyleGrid(wxGrid* grid, const GridStyle& style);
+// Gives the grid its table (an empty one of its own when null; the grid owns it) and sets it up:
+// read only, no cell edit, no dragged sizes, no highlight frame, native column header.
+void StyleGrid(wxGrid* grid, const GridStyle& style, wxGridTableBase* table = nullptr);
 // Appends one column: shown with its centred label and width, or hidden.
 void AppendGridColumn(wxGrid* grid, const wxString& label, int width, bool show);
 
