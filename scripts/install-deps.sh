@@ -12,7 +12,7 @@ run_packages=(
 )
 # Only the tests: the test framework, a virtual display, and the browser reports are checked in.
 test_packages=(
-    libgtest-dev libgmock-dev googletest xvfb xauth chromium
+    libgtest-dev libgmock-dev googletest xvfb xauth chromium python3-html5lib
 )
 
 case "${1:-run}" in
