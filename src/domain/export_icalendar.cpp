@@ -2,22 +2,14 @@
 #include "domain/export_icalendar.h"
 
 #include <cstdint>
-#include <ctime>
+#include <cstdio>
 
 #include "domain/domain_export_file.h"
 #include "domain/export_content_lines.h"
 #include "domain/export_report.h"
+#include "domain/export_source.h"
 
 namespace {
-
-std::string UtcStampNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
 
 // The same item exported again gets the same UID, so that a calendar program updates it
 // instead of adding a copy. FNV-1a: a name, not a secret.
@@ -73,7 +65,7 @@ std::string ICalendarComponentOf(const Calendar& item, bool reminder, const std:
 int ExportICalendar(const ExportObj* obj, const ReportName& name) {
     if (obj->rows.empty()) return 0;
     const bool reminders = obj->kind == TreeCtrlIcon_Reminders;
-    const std::string stamp = UtcStampNow();
+    const std::string stamp = TimeNow("%Y%m%dT%H%M%SZ", true);
     ContentLines head;
     head.Add("BEGIN", "VCALENDAR");
     head.Add("VERSION", "2.0");

@@ -61,31 +61,27 @@ std::vector<std::string> HeaderLines(const ExportObj& obj) {
     return lines;
 }
 
-class HtmlTable : public ReportTable {
+// A table kept whole in memory until it is written by write.
+template <typename Rows>
+class BufferedTable : public ReportTable {
 public:
+    using Writer = bool (*)(const ExportObj&, Rows&, const ReportName&);
+    explicit BufferedTable(Writer write) : write_(write) {}
     void AddRow(bool header, const std::vector<std::string>& cells, int linkColumn) override {
         rows_.AddRow(header, cells, linkColumn);
     }
     bool Write(const ExportObj& obj, const ReportName& name) override {
-        return WriteReportFile(obj, rows_, name);
+        return write_(obj, rows_, name);
     }
 
 private:
-    DhArray rows_;
+    Rows rows_;
+    Writer write_;
 };
 
-class CsvReport : public ReportTable {
-public:
-    void AddRow(bool header, const std::vector<std::string>& cells, int linkColumn) override {
-        rows_.AddRow(header, cells, linkColumn);
-    }
-    bool Write(const ExportObj& obj, const ReportName& name) override {
-        return WriteWholeFile(ReportPath(obj, name), rows_.Text());
-    }
-
-private:
-    CsvTable rows_;
-};
+bool WriteCsvFile(const ExportObj& obj, CsvTable& table, const ReportName& name) {
+    return WriteWholeFile(ReportPath(obj, name), table.Text());
+}
 
 }  // namespace
 
@@ -106,9 +102,9 @@ bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& nam
 std::unique_ptr<ReportTable> MakeReportTable(ExportFormat format) {
     switch (format) {
         case ExportFormat::Html:
-            return std::make_unique<HtmlTable>();
+            return std::make_unique<BufferedTable<DhArray>>(WriteReportFile);
         case ExportFormat::Csv:
-            return std::make_unique<CsvReport>();
+            return std::make_unique<BufferedTable<CsvTable>>(WriteCsvFile);
         default:
             return nullptr;
     }

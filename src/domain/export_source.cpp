@@ -19,14 +19,20 @@ std::string ModelOf(const Device& device) {
 
 }  // namespace
 
-std::string LocalTimeNow() {
+std::string TimeNow(const char* format, bool utc) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::tm parts{};
+    if (utc) {
+        gmtime_r(&now, &parts);
+    } else {
+        localtime_r(&now, &parts);
+    }
+    char text[64];
+    std::strftime(text, sizeof text, format, &parts);
     return text;
 }
+
+std::string LocalTimeNow() { return TimeNow("%Y-%m-%d %H:%M:%S", false); }
 
 std::vector<SourceFact> SourceFacts(const ExportObj& obj) {
     std::vector<SourceFact> facts = {

@@ -19,5 +19,7 @@ std::vector<SourceFact> SourceFacts(const ExportObj& obj);
 
 // Now, local time, "YYYY-MM-DD hh:mm:ss".
 std::string LocalTimeNow();
+// Now through strftime's format, in UTC or local time.
+std::string TimeNow(const char* format, bool utc);
 
 #endif
