@@ -1,6 +1,8 @@
-// Export figures: 3,000 conversations with 200,000 messages to Messages.html, and 2,000 photos of
-// 3 MB copied next to cp of the same files. Each part runs in its own process so that its peak
-// memory is its own. Arguments: [conversations messages photos photo_megabytes].
+// Export figures: 3,000 conversations with 200,000 messages to Messages.html, .csv and .json, and
+// 2,000 photos of 3 MB copied next to cp of the same files; then quillmark-export on the large
+// backup of make_large_backup (200,000 messages in each format, 10,000 contacts as vCard, 30,000
+// pictures next to cp of the same backup files). Each part runs in its own process so that its
+// peak memory is its own. Arguments: [conversations messages photos photo_megabytes].
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,8 +16,10 @@
 #include <vector>
 
 #include "domain/device.h"
+#include "domain/domain_ark.h"
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
+#include "domain/kind_table.h"
 #include "domain/kind_records.h"
 
 namespace {
@@ -56,18 +60,22 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
         list[m % conversations]->messages.push_back(message);
     }
     const long beforeKb = PeakKb();
-    auto* obj = new ExportObj;
-    obj->output_dir = out;
-    obj->kind = TreeCtrlIcon_Messages;
-    obj->device = &device;
-    for (int c = 0; c < conversations; ++c) obj->rows.push_back(c);
-    const Clock::time_point start = Clock::now();
-    DomainExport::ExportData(obj);
-    const double took = Seconds(start);
-    struct stat st;
-    stat((out + "/Messages.html").c_str(), &st);
-    std::printf("messages: %d conversations, %d messages -> Messages.html %.1f MB in %.2f s\n",
-                conversations, messages, st.st_size / 1048576.0, took);
+    for (const ExportFormat format : {ExportFormat::Html, ExportFormat::Csv, ExportFormat::Json}) {
+        auto* obj = new ExportObj;
+        obj->output_dir = out;
+        obj->kind = TreeCtrlIcon_Messages;
+        obj->format = format;
+        obj->device = &device;
+        for (int c = 0; c < conversations; ++c) obj->rows.push_back(c);
+        const Clock::time_point start = Clock::now();
+        DomainExport::ExportData(obj);
+        const double took = Seconds(start);
+        const std::string file = out + "/" + FormatFileName("Messages.html", format);
+        struct stat st {};
+        stat(file.c_str(), &st);
+        std::printf("messages %-4s: %d conversations, %d messages -> %.1f MB in %.2f s\n",
+                    FormatName(format), conversations, messages, st.st_size / 1048576.0, took);
+    }
     std::printf("messages: peak memory %.1f MB (records alone %.1f MB)\n", PeakKb() / 1024.0,
                 beforeKb / 1024.0);
     return 0;
@@ -116,6 +124,78 @@ int CopyPhotos(int photos, int megabytes, const std::string& work) {
     return 0;
 }
 
+// Runs command through the shell; its seconds, or -1 when it failed.
+double Timed(const std::string& command) {
+    const Clock::time_point start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double took = Seconds(start);
+    return status == 0 ? took : -1;
+}
+
+// quillmark-export on the large backup: each format of the messages, contacts as vCard, and
+// the pictures next to cp of the backup files they come from.
+int CliExports(const std::string& work) {
+    const std::string root = work + "/large";
+    if (std::system((std::string(QUILLMARK_BENCH_DIR) + "/make_large_backup '" + root +
+                     "' >/dev/null")
+                        .c_str()) != 0) {
+        std::printf("cli: make_large_backup failed\n");
+        return 1;
+    }
+    const std::string cli = std::string(QUILLMARK_STAGE_DIR) + "/quillmark-export";
+    const std::string base = "QUILLMARK_BACKUP_ROOT='" + root + "/' '" + cli + "' export large ";
+    const struct {
+        const char* kinds;
+        const char* format;
+        const char* what;
+    } runs[] = {
+        {"messages", "html", "200,000 messages"}, {"messages", "csv", "200,000 messages"},
+        {"messages", "json", "200,000 messages"}, {"contacts", "vcf", "10,000 contacts"},
+        {"contacts", "csv", "10,000 contacts"},   {"call_history", "json", "50,000 calls"},
+    };
+    for (const auto& run : runs) {
+        const std::string out = work + "/cli-" + run.kinds + "-" + run.format;
+        const double took = Timed(base + "--kinds " + run.kinds + " --format " + run.format +
+                                  " --out '" + out + "' 2>/dev/null");
+        const std::string size = "du -sm '" + out + "' | cut -f1";
+        std::printf("cli %-12s %-4s: %s in %.2f s (read and written), ", run.kinds, run.format,
+                    run.what, took);
+        std::fflush(stdout);
+        std::system(size.c_str());
+    }
+
+    // The pictures' backup files, as libArk finds them, for cp.
+    setenv("QUILLMARK_BACKUP_ROOT", (root + "/").c_str(), 1);
+    DomainArk::InitArkService();
+    std::vector<Device*> devices = DomainArk::GetBackupDevices();
+    if (devices.empty() || !DomainArk::Analyze(devices[0])) return 1;
+    std::string list;
+    size_t pictures = 0;
+    for (const TreeCtrlIcon_Kind kind : {TreeCtrlIcon_CameraRoll, TreeCtrlIcon_Photos}) {
+        wxString problem;
+        KindRecordsPtr records = DomainArk::ReadKind(devices[0], kind, nullptr, &problem);
+        KindOf(kind).Store(*devices[0], records);
+        for (const auto& photo : *KindOf(kind).Pictures(*devices[0])) {
+            list += photo->path.utf8_string() + '\0';
+            ++pictures;
+        }
+    }
+    const std::string listPath = work + "/pictures.list";
+    FILE* file = std::fopen(listPath.c_str(), "wb");
+    std::fwrite(list.data(), 1, list.size(), file);
+    std::fclose(file);
+    const std::string cpOut = work + "/cli-cp";
+    mkdir(cpOut.c_str(), 0755);
+    std::system("sync");
+    const double exportTook = Timed(base + "--kinds camera_roll,photos --out '" + work +
+                                    "/cli-pictures' 2>/dev/null");
+    std::system("sync");
+    const double cpTook = Timed("xargs -0 cp -t '" + cpOut + "' <'" + listPath + "'");
+    std::printf("cli pictures: %zu files: export %.2f s, cp %.2f s, ratio %.2f\n", pictures,
+                exportTook, cpTook, exportTook / cpTook);
+    return 0;
+}
+
 template <typename Part>
 void RunAlone(Part part) {
     std::fflush(stdout);
@@ -139,6 +219,7 @@ int main(int argc, char** argv) {
     const std::string work = MakeFolder("quillmark-export-bench-");
     RunAlone([&] { return ExportMessages(conversations, messages, work); });
     RunAlone([&] { return CopyPhotos(photos, megabytes, work); });
+    RunAlone([&] { return CliExports(work); });
     std::system(("rm -rf " + work).c_str());
     return 0;
 }
