@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,14 @@ int CopyPhotos(int photos, int megabytes, const std::string& work) {
     return 0;
 }
 
+double FolderMegabytes(const std::string& folder) {
+    double bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) bytes += static_cast<double>(entry.file_size());
+    }
+    return bytes / 1048576.0;
+}
+
 // Runs command through the shell; its seconds, or -1 when it failed.
 double Timed(const std::string& command) {
     const Clock::time_point start = Clock::now();
@@ -152,16 +161,14 @@ int CliExports(const std::string& work) {
         {"messages", "html", "200,000 messages"}, {"messages", "csv", "200,000 messages"},
         {"messages", "json", "200,000 messages"}, {"contacts", "vcf", "10,000 contacts"},
         {"contacts", "csv", "10,000 contacts"},   {"call_history", "json", "50,000 calls"},
+        {"notes", "html", "2,000 notes"},
     };
     for (const auto& run : runs) {
         const std::string out = work + "/cli-" + run.kinds + "-" + run.format;
         const double took = Timed(base + "--kinds " + run.kinds + " --format " + run.format +
                                   " --out '" + out + "' 2>/dev/null");
-        const std::string size = "du -sm '" + out + "' | cut -f1";
-        std::printf("cli %-12s %-4s: %s in %.2f s (read and written), ", run.kinds, run.format,
-                    run.what, took);
-        std::fflush(stdout);
-        std::system(size.c_str());
+        std::printf("cli %-12s %-4s: %s in %.2f s (backup read and files written), %.1f MB\n",
+                    run.kinds, run.format, run.what, took, FolderMegabytes(out));
     }
 
     // The pictures' backup files, as libArk finds them, for cp.
