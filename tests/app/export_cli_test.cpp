@@ -269,6 +269,31 @@ TEST_F(ExportCliTest, AnUnreadableBackupAndAnUnwritableFolderAreTold) {
     EXPECT_EQ(std::vector<std::string>{}, exporttest::ListFolder(Out("full")));
 }
 
+// On a terminal (script gives the program one) each kind has a progress line; a failure starts
+// a line of its own.
+TEST_F(ExportCliTest, ProgressGoesToATerminalOnly) {
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script is missing";
+    const std::string program = std::string(QUILLMARK_STAGE_DIR) + "/quillmark-export";
+    const std::string inner = "QUILLMARK_BACKUP_ROOT=" + Quote(root_->Path()) + " " +
+                              Quote(program) + " export " + testsupport::kDemoOlderBackup +
+                              " --kinds notes,safari --out " + Quote(Out("tty")) +
+                              "; " + Quote(program) + " export nobody --kinds notes --out " +
+                              Quote(Out("tty"));
+    std::string shown;
+    FILE* pipe = popen(("script -qec " + Quote(inner) + " /dev/null").c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) shown.append(chunk, got);
+    pclose(pipe);
+    EXPECT_NE(std::string::npos, shown.find("[1/2] notes: reading")) << shown;
+    EXPECT_NE(std::string::npos, shown.find("[2/2] safari: writing")) << shown;
+    const size_t written = shown.find("[2/2] safari: ");
+    EXPECT_NE(std::string::npos, shown.find(" written", written)) << shown;
+    EXPECT_NE(std::string::npos, shown.find("\nquillmark-export: no backup")) << shown;
+    EXPECT_EQ(std::string::npos, shown.find("\r\n\r\nquillmark-export")) << shown;
+}
+
 TEST_F(ExportCliTest, HelpNamesEveryCommandAndFormat) {
     const CliRun run = Cli({"--help"});
     EXPECT_EQ(0, run.status);

@@ -19,9 +19,15 @@
 namespace {
 
 bool gProgress = false;
+bool gLineOpen = false;  // a progress line waits for its end
+
+void EndProgressLine() {
+    if (gLineOpen) std::fputc('\n', stderr);
+    gLineOpen = false;
+}
 
 int Fail(int status, const std::string& message) {
-    if (gProgress) std::fputc('\n', stderr);
+    EndProgressLine();
     std::fprintf(stderr, "quillmark-export: %s\n", message.c_str());
     return status;
 }
@@ -31,6 +37,7 @@ void Progress(const std::string& line) {
     // One line rewritten in place, cleared to its end.
     std::fprintf(stderr, "\r%s\033[K", line.c_str());
     std::fflush(stderr);
+    gLineOpen = true;
 }
 
 // The program's own folder, where template.html lies, even when it was started through a link
@@ -76,7 +83,7 @@ int ExportKind(Device* device, TreeCtrlIcon_Kind kind, const CliOptions& options
     const int failed = row.exporter(&obj);
     Progress(step + row.key + ": " + std::to_string(count - failed) + " of " +
              std::to_string(count) + " written");
-    if (gProgress) std::fputc('\n', stderr);
+    EndProgressLine();
     return failed;
 }
 
