@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// What an export writes. Picture and recording kinds copy their files in every format; the
-// format decides what is written beside the copies.
+// What an export writes. Picture and recording kinds copy their files; the format decides what
+// is written beside the copies (nothing in HTML, a listing in CSV and JSON).
 enum class ExportFormat {
     Html = 0,       // a report from template.html
     Csv = 1,        // RFC 4180, UTF-8 with a byte order mark

@@ -283,7 +283,7 @@ void FillVoiceMemos(VoiceMemos& memo, plist_t item) {
 }
 
 std::unique_ptr<KindDescription> VoiceMemosKind() {
-    auto row = MakeKind<VoiceMemos>(
+    return MakeKind<VoiceMemos>(
         TreeCtrlIcon_VoiceMemos, wxTRANSLATE("Voice Memos"), "image/content/voice-memos.png",
         &Device::voiceMemos, FillVoiceMemos,
         {
@@ -296,9 +296,6 @@ std::unique_ptr<KindDescription> VoiceMemosKind() {
             {nullptr, 0, [](const VoiceMemos& m) { return m.path; }},
         },
         DomainExport::ExportVoiceMemos);
-    // Copies only, as the pictures; JSON adds a listing of them.
-    row->formats = FormatBit(ExportFormat::Html) | FormatBit(ExportFormat::Json);
-    return row;
 }
 
 // ---- Pictures: message attachments, camera roll and photo library; a photo grid each.
@@ -315,8 +312,6 @@ std::unique_ptr<KindDescription> PictureKind(TreeCtrlIcon_Kind kind, const char*
                                              int (*exporter)(ExportObj*)) {
     auto row = MakeKind<Photo>(kind, label, iconFile, list, FillPhoto, {}, exporter);
     row->picture = true;
-    // Copies only; JSON adds a listing of them.
-    row->formats = FormatBit(ExportFormat::Html) | FormatBit(ExportFormat::Json);
     return row;
 }
 

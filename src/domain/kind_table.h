@@ -47,8 +47,8 @@ public:
     bool conversations = false;             // the report grid sits beside the conversation view
     std::vector<KindColumn> columns;        // report grid, the running number first
     int (*exporter)(ExportObj*) = nullptr;  // number of selected items not written
-    // The formats the exporter writes (FormatBit of each). Picture kinds copy their files in
-    // every one of them.
+    // The formats the exporter writes (FormatBit of each). Picture and recording kinds copy
+    // their files in each and list the copies in CSV and JSON.
     unsigned formats = FormatBit(ExportFormat::Html) | FormatBit(ExportFormat::Csv) |
                        FormatBit(ExportFormat::Json);
     bool Writes(ExportFormat format) const { return (formats & FormatBit(format)) != 0; }

@@ -368,6 +368,54 @@ TEST_F(FormatExportTest, AFormatThatDoesNotFitTheKindWritesNothing) {
     EXPECT_TRUE(KindOf(TreeCtrlIcon_Reminders).Writes(ExportFormat::ICalendar));
 }
 
+// Pictures are copied in every format; CSV and JSON list the copies under the names they got,
+// a name taken twice included, and an item that could not be copied with an empty name.
+TEST_F(FormatExportTest, CopiesAreListedInCsvAndJson) {
+    TempDir backup;
+    device_.cameraRoll = std::make_unique<PhotoList>();
+    for (const char* name : {"IMG_1.JPG", "IMG_1.JPG", "gone.JPG"}) {
+        auto photo = std::make_unique<Photo>();
+        photo->file_name = name;
+        photo->path = backup.Path() + std::to_string(device_.cameraRoll->size());
+        photo->size = "3 B";
+        if (std::string(name) != "gone.JPG") testsupport::WriteFile(photo->path.utf8_string(), "abc");
+        device_.cameraRoll->push_back(std::move(photo));
+    }
+    const struct {
+        ExportFormat format;
+        std::vector<std::string> files;
+    } cases[] = {
+        {ExportFormat::Html, {"IMG_1(1).JPG", "IMG_1.JPG"}},
+        {ExportFormat::Csv, {"Camera Roll.csv", "IMG_1(1).JPG", "IMG_1.JPG"}},
+        {ExportFormat::Json, {"Camera Roll.json", "IMG_1(1).JPG", "IMG_1.JPG"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FormatName(c.format));
+        int failed = 0;
+        Export(TreeCtrlIcon_CameraRoll, c.format, &failed);
+        EXPECT_EQ(1, failed);
+        const std::string folder = out_.Path() + FormatName(c.format) + "/";
+        EXPECT_EQ(c.files, ListFolder(folder));
+        if (c.format == ExportFormat::Csv) {
+            CsvRows rows;
+            std::string error;
+            ASSERT_TRUE(ParseCsv(Read(folder + "Camera Roll.csv"), &rows, &error)) << error;
+            EXPECT_EQ((CsvRows{{"ID", "Name", "Size", "File"},
+                               {"1", "IMG_1.JPG", "3 B", "IMG_1.JPG"},
+                               {"2", "IMG_1.JPG", "3 B", "IMG_1(1).JPG"},
+                               {"3", "gone.JPG", "3 B", ""}}),
+                      rows);
+        }
+        if (c.format == ExportFormat::Json) {
+            const nlohmann::json items =
+                nlohmann::json::parse(Read(folder + "Camera Roll.json")).at("items");
+            ASSERT_EQ(3u, items.size());
+            EXPECT_EQ("IMG_1(1).JPG", items[1].at("file"));
+            EXPECT_EQ("", items[2].at("file"));
+        }
+    }
+}
+
 TEST_F(FormatExportTest, ReportSaysWhereItCameFromAndLinksOnlyWebAddresses) {
     const Report report = ReadReport(Export(TreeCtrlIcon_Safari, ExportFormat::Html));
     for (const char* fact :

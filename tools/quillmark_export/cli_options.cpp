@@ -71,7 +71,8 @@ const char* CliUsage() {
            "                    message_attachments, notes, safari, calendar, reminders,\n"
            "                    voice_memos, camera_roll, photos, or all\n"
            "  --format FORMAT   html (default), csv, json, vcf (contacts), ics (calendar,\n"
-           "                    reminders); pictures and recordings are copied in every format\n"
+           "                    reminders); pictures and recordings are copied, and listed\n"
+           "                    in csv and json\n"
            "  --out DIR         the folder to write to; made when missing\n"
            "  --root DIR        the folder holding the backups (default: QUILLMARK_BACKUP_ROOT,\n"
            "                    else MobileSync/Backup in the user's data folder)\n"
@@ -172,7 +173,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
             fitting.push_back(kind);
         } else if (!all) {
             *error = std::string("format ") + FormatName(options->format) + " does not fit " +
-                     row.key + " (vcf: contacts; ics: calendar, reminders; csv: the table kinds)";
+                     row.key + " (vcf: contacts; ics: calendar, reminders)";
             return false;
         }
     }
