@@ -194,7 +194,9 @@ TEST(ReportInBrowserTest, WordsStayWholeLinesStayLinesAndThePageIsValid) {
         const std::string dom =
             DumpDom(report + ".probe.html", profile, "--window-size=480,900");
         EXPECT_EQ("", Attribute(dom, "data-split"));
-        if (kind == TreeCtrlIcon_Notes) EXPECT_EQ("kept", Attribute(dom, "data-breaks"));
+        if (kind == TreeCtrlIcon_Notes) {
+            EXPECT_EQ("kept", Attribute(dom, "data-breaks"));
+        }
     }
 }
 

@@ -142,7 +142,9 @@ TEST_F(ExportCliTest, ExportsEveryFormatThatItsReaderAccepts) {
         // Not a terminal: no progress lines.
         EXPECT_EQ("", run.err);
         const std::vector<std::string> files = exporttest::ListFolder(out);
-        if (!c.files.empty()) EXPECT_EQ(c.files, files);
+        if (!c.files.empty()) {
+            EXPECT_EQ(c.files, files);
+        }
         for (const std::string& file : files) {
             SCOPED_TRACE(file);
             const std::string text = testsupport::ReadFile(out + "/" + file);
