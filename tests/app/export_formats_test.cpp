@@ -285,29 +285,16 @@ TEST_F(FormatExportTest, VCardsKeepTheLineRulesAndGiveBackTheTexts) {
     std::string expectedName = "a,b;c \"q\" \\ <b>&amp;</b>\nline2\nline3\nend ü 東京";
     EXPECT_EQ(expectedName, cards[0].Text("FN"));
     EXPECT_EQ("first\nsecond", cards[0].Text("NOTE"));
-    EXPECT_EQ("19800102", cards[0].lines[0].name == "VERSION" ? [&] {
-        for (const ContentLine& line : cards[0].lines) {
-            if (line.name == "BDAY") return line.value;
-        }
-        return std::string();
-    }() : "");
+    EXPECT_EQ("19800102", cards[0].Line("BDAY").value);
     EXPECT_EQ(1u, cards[0].Count("TEL"));
     EXPECT_EQ(1u, cards[0].Count("EMAIL"));
     EXPECT_EQ(1u, cards[0].Count("URL"));
     EXPECT_EQ(3u, cards[0].Count("X-ABLABEL"));
-    EXPECT_EQ("Acme\\, Inc.;R\\;D", [&] {
-        for (const ContentLine& line : cards[0].lines) {
-            if (line.name == "ORG") return line.value;
-        }
-        return std::string();
-    }());
+    EXPECT_EQ("Acme\\, Inc.;R\\;D", cards[0].Line("ORG").value);
     // A birthday that is no date stays a text.
     EXPECT_EQ("Bob", cards[1].Text("FN"));
-    bool textBirthday = false;
-    for (const ContentLine& line : cards[1].lines) {
-        if (line.name == "BDAY") textBirthday = line.params == "VALUE=text";
-    }
-    EXPECT_TRUE(textBirthday);
+    EXPECT_EQ("VALUE=text", cards[1].Line("BDAY").params);
+    EXPECT_EQ("not a date", cards[1].Line("BDAY").value);
 }
 
 TEST_F(FormatExportTest, ICalendarKeepsTheLineRulesForEventsAndReminders) {
@@ -340,12 +327,8 @@ TEST_F(FormatExportTest, ICalendarKeepsTheLineRulesForEventsAndReminders) {
         EXPECT_EQ("Room 1, floor 2", items[0].Text("LOCATION"));
         EXPECT_EQ("20170303T090000", items[0].Text("DTSTART"));
         // The all-day item is a whole day, its one-day end left out.
-        for (const ContentLine& line : items[1].lines) {
-            if (line.name == "DTSTART") {
-                EXPECT_EQ("VALUE=DATE", line.params);
-                EXPECT_EQ("20170401", line.value);
-            }
-        }
+        EXPECT_EQ("VALUE=DATE", items[1].Line("DTSTART").params);
+        EXPECT_EQ("20170401", items[1].Line("DTSTART").value);
         EXPECT_EQ(0u, items[1].Count("DTEND"));
         if (c.kind == TreeCtrlIcon_Calendar) {
             EXPECT_EQ("20170303T103000", items[0].Text("DTEND"));

@@ -171,6 +171,13 @@ std::string ContentObject::Text(const std::string& name) const {
     return "";
 }
 
+ContentLine ContentObject::Line(const std::string& name) const {
+    for (const ContentLine& line : lines) {
+        if (line.name == name) return line;
+    }
+    return ContentLine();
+}
+
 size_t ContentObject::Count(const std::string& name) const {
     size_t count = 0;
     for (const ContentLine& line : lines) count += line.name == name ? 1 : 0;

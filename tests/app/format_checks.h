@@ -37,6 +37,8 @@ struct ContentObject {
     std::vector<ContentLine> lines;
     // The first value of name, unescaped as TEXT; empty when absent.
     std::string Text(const std::string& name) const;
+    // The first line named name; an empty line when absent.
+    ContentLine Line(const std::string& name) const;
     size_t Count(const std::string& name) const;
 };
 
