@@ -12,6 +12,17 @@ std::string EscapeHtml(const std::string& text);
 // "javascript:" or "data:" address from a device must not become one).
 bool IsLinkableUrl(const std::string& url);
 
+// A link in a report cell: href is relative to the report and written percent-encoded; without
+// href the text stands alone.
+struct ReportLink {
+    std::string text;
+    std::string href;
+};
+
+// A relative path with every byte outside the unreserved set and "/" percent-encoded, so that
+// a name from a device can never end the attribute.
+std::string PercentEncodePath(const std::string& path);
+
 // Where an exporter puts a report's rows, whatever the format: an HTML table, CSV lines.
 class TableRows {
 public:
@@ -20,6 +31,9 @@ public:
     // address shown as a link where the format has links.
     virtual void AddRow(bool header, const std::vector<std::string>& cells,
                         int linkColumn = -1) = 0;
+    // A data row whose last cell lists links, one per line, after the other cells.
+    virtual void AddRowWithLinks(const std::vector<std::string>& cells,
+                                 const std::vector<ReportLink>& links) = 0;
 };
 
 // The rows of one HTML table, each complete from "<tr>" to "</tr>", UTF-8, cells escaped.
@@ -29,6 +43,8 @@ public:
     // true. A count below 1 adds nothing.
     void AddRow(bool header, int count, ...);
     void AddRow(bool header, const std::vector<std::string>& cells, int linkColumn = -1) override;
+    void AddRowWithLinks(const std::vector<std::string>& cells,
+                         const std::vector<ReportLink>& links) override;
 
     std::vector<std::string>& Rows() { return rows_; }
 

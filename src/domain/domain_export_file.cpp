@@ -33,12 +33,11 @@ bool CopyStream(FILE* in, FILE* out) {
 }  // namespace
 
 int ExportFile(const char* source_path, const char* dest_path) {
-    std::string created;
-    return ExportFile(source_path, dest_path, &created);
+    std::string written;
+    return ExportFileAs(source_path, dest_path, &written);
 }
 
-int ExportFile(const char* source_path, const char* dest_path, std::string* made) {
-    made->clear();
+int ExportFileAs(const char* source_path, const char* dest_path, std::string* written) {
     FILE* in = FileUtil::WXfopen(source_path, "rb");
     if (in == nullptr) return -1;
     std::string created;
@@ -57,7 +56,7 @@ int ExportFile(const char* source_path, const char* dest_path, std::string* made
     std::fclose(in);
     if (std::fclose(out) != 0) complete = false;
     if (complete) {
-        *made = created;
+        *written = created;
         return 0;
     }
     std::remove(created.c_str());

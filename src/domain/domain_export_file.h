@@ -7,8 +7,8 @@
 // nothing existing is overwritten. 0 when the copy is complete, -1 otherwise; a copy that fails
 // part-way is removed. Paths are UTF-8.
 int ExportFile(const char* source_path, const char* dest_path);
-// The same, telling in created the path the copy was written to (empty when none was).
-int ExportFile(const char* source_path, const char* dest_path, std::string* created);
+// The same, telling in written the path the copy was given.
+int ExportFileAs(const char* source_path, const char* dest_path, std::string* written);
 
 // Writes bytes to path, replacing a file of that name. False when it could not be written whole;
 // no partial file is left then.

@@ -70,7 +70,7 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
         const std::string from = Utf8Cell(record.*source);
         const std::string to = folder + SafeFileName(Utf8Cell(record.*name));
         std::string created;
-        if (ExportFile(from.c_str(), to.c_str(), &created) != 0) ++failed;
+        if (ExportFileAs(from.c_str(), to.c_str(), &created) != 0) ++failed;
         listing.Add(record, ++k, created.empty() ? "" : SafeFileName(created));
     }
     if (!listing.Write(listingName)) return static_cast<int>(obj->rows.size());

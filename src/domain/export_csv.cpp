@@ -13,6 +13,18 @@ std::string CsvField(const std::string& text) {
 
 CsvTable::CsvTable() : text_("\xEF\xBB\xBF") {}
 
+void CsvTable::AddRowWithLinks(const std::vector<std::string>& cells,
+                               const std::vector<ReportLink>& links) {
+    std::vector<std::string> all = cells;
+    std::string list;
+    for (const ReportLink& link : links) {
+        if (!list.empty()) list += '\n';
+        list += link.href.empty() ? link.text : link.href;
+    }
+    all.push_back(list);
+    AddRow(false, all);
+}
+
 void CsvTable::AddRow(bool, const std::vector<std::string>& cells, int) {
     if (cells.empty()) return;
     for (size_t i = 0; i < cells.size(); ++i) {

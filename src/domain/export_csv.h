@@ -16,6 +16,10 @@ class CsvTable : public TableRows {
 public:
     CsvTable();
     void AddRow(bool header, const std::vector<std::string>& cells, int linkColumn = -1) override;
+    // The links as one last cell: each one's relative path (its text when it has none), one a
+    // line.
+    void AddRowWithLinks(const std::vector<std::string>& cells,
+                         const std::vector<ReportLink>& links) override;
     const std::string& Text() const { return text_; }
 
 private:

@@ -64,13 +64,35 @@ void JsonDocument::Add(const Contact& contact) {
 void JsonDocument::Add(const Sms& conversation) {
     json messages = json::array();
     for (const Message* message : conversation.messages) {
+        json reactions = json::array();
+        for (const MessageReaction& reaction : message->reactions) {
+            reactions.push_back({{"kind", Text(reaction.kind)},
+                                 {"emoji", Text(reaction.emoji)},
+                                 {"by_owner", reaction.type != 0},
+                                 {"sender", Text(reaction.sender)},
+                                 {"sender_name", Text(reaction.senderName)}});
+        }
+        json attachments = json::array();
+        for (const MessageAttachment& attachment : message->attachments) {
+            attachments.push_back({{"name", Text(attachment.fileName)},
+                                   {"mime_type", Text(attachment.mimeType)},
+                                   {"size", attachment.size},
+                                   {"in_backup", !attachment.path.empty()}});
+        }
         messages.push_back({{"date", Text(message->date)},
                             {"direction", message->type != 0 ? "sent" : "received"},
                             {"service", Text(message->service)},
-                            {"text", Text(message->text)}});
+                            {"text", Text(message->text)},
+                            {"sender", Text(message->sender)},
+                            {"sender_name", Text(message->senderName)},
+                            {"edited", message->edited},
+                            {"unsent", message->unsent},
+                            {"reactions", std::move(reactions)},
+                            {"attachments", std::move(attachments)}});
     }
     items_->document["items"].push_back({{"name", Text(conversation.another)},
                                          {"phone_number", Text(conversation.phone)},
+                                         {"group", conversation.group},
                                          {"messages", std::move(messages)}});
 }
 

@@ -70,6 +70,10 @@ public:
     void AddRow(bool header, const std::vector<std::string>& cells, int linkColumn) override {
         rows_.AddRow(header, cells, linkColumn);
     }
+    void AddRowWithLinks(const std::vector<std::string>& cells,
+                         const std::vector<ReportLink>& links) override {
+        rows_.AddRowWithLinks(cells, links);
+    }
     bool Write(const ExportObj& obj, const ReportName& name) override {
         return write_(obj, rows_, name);
     }

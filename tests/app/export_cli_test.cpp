@@ -124,11 +124,12 @@ TEST_F(ExportCliTest, ExportsEveryFormatThatItsReaderAccepts) {
         const char* kinds;
         std::vector<std::string> files;
     } cases[] = {
+        // The messages' attachments are copied into a folder beside the report.
         {"html", testsupport::kDemoCurrentBackup, "messages,notes,safari",
-         {"Messages.html", "Notes.html", "Safari.html"}},
+         {"Messages.html", "Messages_files", "Notes.html", "Safari.html"}},
         {"csv", upper, "call_history,contacts,messages,notes,safari,calendar,reminders",
-         {"Calendar.csv", "Call History.csv", "Contacts.csv", "Messages.csv", "Notes.csv",
-          "Reminders.csv", "Safari.csv"}},
+         {"Calendar.csv", "Call History.csv", "Contacts.csv", "Messages.csv", "Messages_files",
+          "Notes.csv", "Reminders.csv", "Safari.csv"}},
         {"json", serial, "all", {}},
         {"vcf", serial, "contacts", {"Contacts.vcf"}},
         {"ics", serial, "calendar,reminders", {"Calendar.ics", "Reminders.ics"}},
@@ -147,6 +148,11 @@ TEST_F(ExportCliTest, ExportsEveryFormatThatItsReaderAccepts) {
         }
         for (const std::string& file : files) {
             SCOPED_TRACE(file);
+            const std::string extension = std::string(".") + c.format;
+            if (file.size() <= extension.size() ||
+                file.compare(file.size() - extension.size(), extension.size(), extension) != 0) {
+                continue;
+            }
             const std::string text = testsupport::ReadFile(out + "/" + file);
             std::string error;
             if (std::string(c.format) == "csv") {
@@ -162,8 +168,7 @@ TEST_F(ExportCliTest, ExportsEveryFormatThatItsReaderAccepts) {
                                                                         : "VTODO";
                 EXPECT_TRUE(SplitObjects(lines, component, &objects, &error)) << error;
                 EXPECT_FALSE(objects.empty());
-            } else if (std::string(c.format) == "json" && file.size() > 5 &&
-                       file.substr(file.size() - 5) == ".json") {
+            } else if (std::string(c.format) == "json") {
                 const nlohmann::json document = nlohmann::json::parse(text);
                 EXPECT_EQ(name, document.at("source").at("device_name"));
                 EXPECT_TRUE(document.at("items").is_array());
