@@ -63,6 +63,14 @@ std::vector<std::string> WritePictures(const std::string& folder, int count) {
     return paths;
 }
 
+// Runs command through the shell; its seconds, or -1 when it failed.
+double Timed(const std::string& command) {
+    const Clock::time_point start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double took = Seconds(start);
+    return status == 0 ? took : -1;
+}
+
 int ExportMessages(int conversations, int messages, const std::string& out) {
     const std::vector<std::string> pictures =
         WritePictures(out + "-pictures", messages / kAttachmentEvery + 1);
@@ -116,6 +124,28 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
                     "%.1f MB in %.2f s\n",
                     FormatName(format), conversations, messages, pictures.size(),
                     kPictureBytes >> 10, st.st_size / 1048576.0, took);
+    }
+    // What a reader waits for: the index and the largest conversation's page, loaded and laid
+    // out by the browser the tests use.
+    const std::string pages = out + "/Messages_pages";
+    std::string largest;
+    uintmax_t largestSize = 0;
+    if (std::filesystem::is_directory(pages)) {
+        for (const auto& entry : std::filesystem::directory_iterator(pages)) {
+            if (entry.file_size() > largestSize) {
+                largestSize = entry.file_size();
+                largest = entry.path().string();
+            }
+        }
+    }
+    for (const std::string& page : {out + "/Messages.html", largest}) {
+        if (page.empty()) continue;
+        const double took = Timed("chromium --headless --no-sandbox --disable-gpu --no-first-run "
+                                  "--user-data-dir='" + out + "/.browser' --dump-dom 'file://" +
+                                  page + "' >/dev/null 2>&1");
+        std::printf("messages html: %s (%.1f MB) in the browser: %.2f s\n",
+                    page.substr(out.size() + 1).c_str(),
+                    std::filesystem::file_size(page) / 1048576.0, took);
     }
     std::printf("messages: peak memory %.1f MB (records alone %.1f MB)\n", PeakKb() / 1024.0,
                 beforeKb / 1024.0);
@@ -173,13 +203,6 @@ double FolderMegabytes(const std::string& folder) {
     return bytes / 1048576.0;
 }
 
-// Runs command through the shell; its seconds, or -1 when it failed.
-double Timed(const std::string& command) {
-    const Clock::time_point start = Clock::now();
-    const int status = std::system(command.c_str());
-    const double took = Seconds(start);
-    return status == 0 ? took : -1;
-}
 
 // quillmark-export on the large backup: each format of the messages, contacts as vCard, and
 // the pictures next to cp of the backup files they come from.

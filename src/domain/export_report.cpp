@@ -96,11 +96,15 @@ std::string ReportPath(const ExportObj& obj, const ReportName& name) {
     return folder + FormatFileName(file, obj.format);
 }
 
-bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& name) {
+bool WriteHtmlPage(const ExportObj& obj, DhArray& table, const std::string& path,
+                   const char* title) {
     const std::string templatePath = Utf8Cell(AppUtil::getInstallDirectory() + "/template.html");
-    const std::string reportPath = Utf8Cell(obj.output_dir + TranslateForExport(obj, name.file));
-    return GenerateHtml(templatePath.c_str(), reportPath.c_str(), table.Rows(), name.title,
-                        HeaderLines(obj));
+    return GenerateHtml(templatePath.c_str(), path.c_str(), table.Rows(), title, HeaderLines(obj));
+}
+
+bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& name) {
+    return WriteHtmlPage(obj, table, Utf8Cell(obj.output_dir + TranslateForExport(obj, name.file)),
+                         name.title);
 }
 
 std::unique_ptr<ReportTable> MakeReportTable(ExportFormat format) {

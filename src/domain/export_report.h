@@ -43,6 +43,10 @@ std::vector<std::string> TranslatedLabels(const ExportObj& obj,
 // saying where the report came from.
 bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& name);
 
+// One page of a report at path (UTF-8), from template.html with the same header.
+bool WriteHtmlPage(const ExportObj& obj, DhArray& table, const std::string& path,
+                   const char* title);
+
 // output_dir + the translated file name in the request's format.
 std::string ReportPath(const ExportObj& obj, const ReportName& name);
 
