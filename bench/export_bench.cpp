@@ -107,9 +107,12 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
         list[m % conversations]->messages.push_back(message);
     }
     const long beforeKb = PeakKb();
+    // Each format into a folder of its own: the attachments' copies of one do not crowd the next.
     for (const ExportFormat format : {ExportFormat::Html, ExportFormat::Csv, ExportFormat::Json}) {
+        const std::string folder = out + "/" + FormatName(format);
+        mkdir(folder.c_str(), 0755);
         auto* obj = new ExportObj;
-        obj->output_dir = out;
+        obj->output_dir = folder;
         obj->kind = TreeCtrlIcon_Messages;
         obj->format = format;
         obj->device = &device;
@@ -117,7 +120,7 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
         const Clock::time_point start = Clock::now();
         DomainExport::ExportData(obj);
         const double took = Seconds(start);
-        const std::string file = out + "/" + FormatFileName("Messages.html", format);
+        const std::string file = folder + "/" + FormatFileName("Messages.html", format);
         struct stat st {};
         stat(file.c_str(), &st);
         std::printf("messages %-4s: %d conversations, %d messages, %zu pictures of %zu KB -> "
@@ -127,7 +130,8 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
     }
     // What a reader waits for: the index and the largest conversation's page, loaded and laid
     // out by the browser the tests use.
-    const std::string pages = out + "/Messages_pages";
+    const std::string html = out + "/html";
+    const std::string pages = html + "/Messages_pages";
     std::string largest;
     uintmax_t largestSize = 0;
     if (std::filesystem::is_directory(pages)) {
@@ -138,13 +142,13 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
             }
         }
     }
-    for (const std::string& page : {out + "/Messages.html", largest}) {
+    for (const std::string& page : {html + "/Messages.html", largest}) {
         if (page.empty()) continue;
         const double took = Timed("chromium --headless --no-sandbox --disable-gpu --no-first-run "
                                   "--user-data-dir='" + out + "/.browser' --dump-dom 'file://" +
                                   page + "' >/dev/null 2>&1");
         std::printf("messages html: %s (%.1f MB) in the browser: %.2f s\n",
-                    page.substr(out.size() + 1).c_str(),
+                    page.substr(html.size() + 1).c_str(),
                     std::filesystem::file_size(page) / 1048576.0, took);
     }
     std::printf("messages: peak memory %.1f MB (records alone %.1f MB)\n", PeakKb() / 1024.0,
