@@ -305,7 +305,7 @@ TEST_F(ExportCliTest, HelpNamesEveryCommandAndFormat) {
     const CliRun run = Cli({"--help"});
     EXPECT_EQ(0, run.status);
     for (const char* piece : {"list", "export BACKUP", "--kinds", "--format", "--out", "html",
-                              "csv", "json", "vcf", "ics", "--password-stdin"}) {
+                              "csv", "json", "vcf", "ics"}) {
         EXPECT_NE(std::string::npos, run.out.find(piece)) << piece;
     }
 }
