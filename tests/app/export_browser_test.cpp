@@ -163,8 +163,27 @@ TEST(ReportInBrowserTest, WordsStayWholeLinesStayLinesAndThePageIsValid) {
     entry->url = "https://www.example.com/weather/portland?units=metric&days=10";
     device.safari->push_back(std::move(entry));
 
+    device.messages = std::make_unique<SmsList>();
+    auto talk = std::make_unique<Sms>();
+    talk->another = "Internationalisation Department";
+    auto* message = new Message;
+    message->text = "See the attachment-with-a-long-name";
+    MessageAttachment attachment;
+    attachment.fileName = "IMG 1.jpg";
+    message->attachments.push_back(attachment);
+    message->attachments.push_back(attachment);
+    talk->messages.push_back(message);
+    device.messages->push_back(std::move(talk));
+    device.calendar = std::make_unique<CalendarList>();
+    auto event = std::make_unique<Calendar>();
+    event->title = "Quarterly planning";
+    event->start_date = "2024-03-14 09:00:00";
+    event->url = "https://meet.example/room";
+    device.calendar->push_back(std::move(event));
+
     for (const TreeCtrlIcon_Kind kind : {TreeCtrlIcon_Contacts, TreeCtrlIcon_Notes,
-                                         TreeCtrlIcon_Safari}) {
+                                         TreeCtrlIcon_Safari, TreeCtrlIcon_Messages,
+                                         TreeCtrlIcon_Calendar}) {
         SCOPED_TRACE(KindOf(kind).key);
         TempDir out;
         TempDir profile;
