@@ -147,9 +147,9 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
         const double took = Timed("chromium --headless --no-sandbox --disable-gpu --no-first-run "
                                   "--user-data-dir='" + out + "/.browser' --dump-dom 'file://" +
                                   page + "' >/dev/null 2>&1");
-        std::printf("messages html: %s (%.1f MB) in the browser: %.2f s\n",
+        std::printf("messages html: %s (%.0f KB) in the browser: %.2f s\n",
                     page.substr(html.size() + 1).c_str(),
-                    std::filesystem::file_size(page) / 1048576.0, took);
+                    std::filesystem::file_size(page) / 1024.0, took);
     }
     std::printf("messages: peak memory %.1f MB (records alone %.1f MB)\n", PeakKb() / 1024.0,
                 beforeKb / 1024.0);
