@@ -45,11 +45,14 @@ private:
 };
 
 // Copies each selected record's file from the backup into the output folder under the record's
-// own name, reduced to a plain file name, and lists the copies in CSV or JSON. Returns the
-// number of items not copied (all when the listing was not written).
+// own name, reduced to a plain file name, and its companion file (a Live Photo's video) when it
+// names one; lists the copies in CSV or JSON. Returns the number of items not copied whole (all
+// when the listing was not written).
 template <typename Record>
 int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record::*name,
-                 const ReportName& listingName, std::initializer_list<const char*> labels) {
+                 const ReportName& listingName, std::initializer_list<const char*> labels,
+                 wxString Record::*companionSource = nullptr,
+                 wxString Record::*companionName = nullptr) {
     if (obj->rows.empty()) return 0;
     const RecordList<Record>* records = ExportedRecords<Record>(*obj);
     if (records == nullptr) return static_cast<int>(obj->rows.size());
@@ -70,7 +73,13 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
         const std::string from = Utf8Cell(record.*source);
         const std::string to = folder + SafeFileName(Utf8Cell(record.*name));
         std::string created;
-        if (ExportFileAs(from.c_str(), to.c_str(), &created) != 0) ++failed;
+        bool copied = ExportFileAs(from.c_str(), to.c_str(), &created) == 0;
+        if (companionSource != nullptr && !(record.*companionSource).empty()) {
+            const std::string companion = Utf8Cell(record.*companionSource);
+            const std::string companionTo = folder + SafeFileName(Utf8Cell(record.*companionName));
+            copied = ExportFile(companion.c_str(), companionTo.c_str()) == 0 && copied;
+        }
+        if (!copied) ++failed;
         listing.Add(record, ++k, created.empty() ? "" : SafeFileName(created));
     }
     if (!listing.Write(listingName)) return static_cast<int>(obj->rows.size());
@@ -96,5 +105,6 @@ int DomainExport::ExportCameraRoll(ExportObj* obj) {
                                 : obj->kind == TreeCtrlIcon_CameraRoll       ? kListings[1]
                                                                              : kListings[2];
     return ExportCopies<Photo>(obj, &Photo::path, &Photo::file_name, listing,
-                               {"ID", "Name", "Size", "File"});
+                               {"ID", "Name", "Size", "File"}, &Photo::live_video_path,
+                               &Photo::live_video_name);
 }

@@ -3,6 +3,7 @@
 #include "domain/domain_export.h"
 #include "domain/export_icalendar.h"
 #include "domain/export_report.h"
+#include "domain/record_marks.h"
 
 // The kinds with one row per item.
 
@@ -17,8 +18,9 @@ int DomainExport::ExportCallHistory(ExportObj* obj) {
         obj, {"ID", "Name", "Phone Number", "Date Time", "Type", "Duration"},
         {"/Call History.html", "Call History"}, [](TableRows& table, const CallHistory& call, int k) {
             table.AddRow(false,
-                         {std::to_string(k), Utf8Cell(call.name), Utf8Cell(call.address),
-                          Utf8Cell(call.date), Utf8Cell(call.type), Utf8Cell(call.duration)});
+                         {std::to_string(k), Utf8Cell(call.name), Utf8Cell(CallAddressText(call)),
+                          Utf8Cell(call.date), Utf8Cell(CallTypeText(call)),
+                          Utf8Cell(call.duration)});
         });
 }
 
@@ -27,8 +29,8 @@ int DomainExport::ExportNotes(ExportObj* obj) {
         obj, {"ID", "Date Time", "Title", "Contents"}, {"/Notes.html", "Notes"},
         [](TableRows& table, const Note& note, int k) {
             const wxString& date = note.create_date.empty() ? note.modify_date : note.create_date;
-            table.AddRow(false, {std::to_string(k), Utf8Cell(date), Utf8Cell(note.title),
-                                 Utf8Cell(note.body)});
+            table.AddRow(false, {std::to_string(k), Utf8Cell(date), Utf8Cell(NoteTitleText(note)),
+                                 Utf8Cell(NoteBodyText(note))});
         });
 }
 
@@ -37,7 +39,7 @@ int DomainExport::ExportSafari(ExportObj* obj) {
         obj, {"ID", "Title", "Type", "Url"}, {"/Safari.html", "Safari"},
         [](TableRows& table, const SafariHistory& entry, int k) {
             table.AddRow(false,
-                         {std::to_string(k), Utf8Cell(entry.title), Utf8Cell(entry.type),
+                         {std::to_string(k), Utf8Cell(entry.title), Utf8Cell(SafariTypeText(entry)),
                           Utf8Cell(entry.url)},
                          kSafariUrlColumn);
         });
@@ -69,7 +71,8 @@ int DomainExport::ExportReminders(ExportObj* obj) {
         obj, {"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"},
         name, [](TableRows& table, const Calendar& reminder, int k) {
             table.AddRow(false,
-                         {std::to_string(k), Utf8Cell(reminder.title), Utf8Cell(reminder.location),
+                         {std::to_string(k), Utf8Cell(ReminderTitleText(reminder)),
+                          Utf8Cell(reminder.location),
                           Utf8Cell(reminder.description), Utf8Cell(reminder.status),
                           Utf8Cell(reminder.start_date), Utf8Cell(reminder.area)});
         });
