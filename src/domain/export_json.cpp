@@ -42,13 +42,20 @@ void JsonDocument::Add(const CallHistory& call) {
                                          {"phone_number", Text(call.address)},
                                          {"date", Text(call.date)},
                                          {"type", Text(call.type)},
-                                         {"duration", Text(call.duration)}});
+                                         {"duration", Text(call.duration)},
+                                         {"call_kind", Text(call.call_kind)},
+                                         {"missed", call.missed},
+                                         {"participants", Text(call.participants)}});
 }
 
 void JsonDocument::Add(const Contact& contact) {
     json properties = json::array();
-    for (const ContactProperty* property : contact.properties) {
-        properties.push_back({{"label", Text(property->first)}, {"value", Text(property->second)}});
+    for (size_t i = 0; i < contact.properties.size(); ++i) {
+        const ContactProperty* property = contact.properties[i];
+        properties.push_back(
+            {{"label", Text(property->first)},
+             {"value", Text(property->second)},
+             {"kind", i < contact.property_kinds.size() ? Text(contact.property_kinds[i]) : ""}});
     }
     items_->document["items"].push_back({{"name", Text(contact.name)},
                                          {"organization", Text(contact.organization)},
@@ -100,12 +107,18 @@ void JsonDocument::Add(const Note& note) {
     items_->document["items"].push_back({{"created", Text(note.create_date)},
                                          {"modified", Text(note.modify_date)},
                                          {"title", Text(note.title)},
-                                         {"body", Text(note.body)}});
+                                         {"body", Text(note.body)},
+                                         {"folder", Text(note.folder)},
+                                         {"locked", note.locked},
+                                         {"deleted", note.deleted}});
 }
 
 void JsonDocument::Add(const SafariHistory& entry) {
     items_->document["items"].push_back(
-        {{"title", Text(entry.title)}, {"type", Text(entry.type)}, {"url", Text(entry.url)}});
+        {{"title", Text(entry.title)},
+         {"type", Text(entry.type)},
+         {"url", Text(entry.url)},
+         {"profile", Text(entry.profile)}});
 }
 
 void JsonDocument::Add(const Calendar& item) {
@@ -117,7 +130,8 @@ void JsonDocument::Add(const Calendar& item) {
                                          {"end", Text(item.end_date)},
                                          {"time_zone", Text(item.area)},
                                          {"all_day", item.all_day == "YES"},
-                                         {"status", Text(item.status)}});
+                                         {"status", Text(item.status)},
+                                         {"list", Text(item.list)}});
 }
 
 void JsonDocument::Add(const VoiceMemos& memo, const std::string& copiedAs) {
@@ -126,12 +140,17 @@ void JsonDocument::Add(const VoiceMemos& memo, const std::string& copiedAs) {
                                          {"date", Text(memo.date)},
                                          {"duration", Text(memo.duration)},
                                          {"size", Text(memo.size)},
-                                         {"file", copiedAs}});
+                                         {"file", copiedAs},
+                                         {"deleted", memo.deleted}});
 }
 
 void JsonDocument::Add(const Photo& picture, const std::string& copiedAs) {
-    items_->document["items"].push_back(
-        {{"name", Text(picture.file_name)}, {"size", Text(picture.size)}, {"file", copiedAs}});
+    items_->document["items"].push_back({{"name", Text(picture.file_name)},
+                                         {"size", Text(picture.size)},
+                                         {"file", copiedAs},
+                                         {"hidden", picture.hidden},
+                                         {"deleted", picture.deleted},
+                                         {"live_video_name", Text(picture.live_video_name)}});
 }
 
 bool JsonDocument::Write(const std::string& path) const {

@@ -25,8 +25,13 @@ bool LooksLikePhone(const std::string& text) {
     return digits >= 3;
 }
 
-// The vCard property of a contact property: by its value, as the device's labels are free.
-const char* PropertyNameOf(const std::string& value) {
+// The vCard property of a contact property: by the kind the device gives it, else by its value,
+// as the device's labels are free.
+const char* PropertyNameOf(const std::string& kind, const std::string& value) {
+    if (kind == "phone") return "TEL";
+    if (kind == "email") return "EMAIL";
+    if (kind == "url") return IsLinkableUrl(value) ? "URL" : nullptr;
+    if (!kind.empty()) return nullptr;
     if (value.find('@') != std::string::npos && !HasBlank(value)) return "EMAIL";
     if (LooksLikePhone(value)) return "TEL";
     if (IsLinkableUrl(value)) return "URL";
@@ -42,11 +47,12 @@ std::string TypeOf(const std::string& label) {
     return "";
 }
 
-void AddProperty(ContentLines& card, const ContactProperty& property, int* group) {
+void AddProperty(ContentLines& card, const ContactProperty& property, const wxString& kind,
+                 int* group) {
     const std::string label = Utf8Cell(property.first);
     const std::string value = Utf8Cell(property.second);
     if (value.empty()) return;
-    const char* name = PropertyNameOf(value);
+    const char* name = PropertyNameOf(Utf8Cell(kind), value);
     if (name == nullptr) {
         // Nothing vCard has a place for (a street, a date): kept as a note with its label.
         card.AddText("NOTE", label.empty() ? value : label + ": " + value);
@@ -89,7 +95,11 @@ std::string VCardOf(const Contact& contact) {
     }
     card.AddText("NOTE", Utf8Cell(contact.note));
     int group = 0;
-    for (const ContactProperty* property : contact.properties) AddProperty(card, *property, &group);
+    for (size_t i = 0; i < contact.properties.size(); ++i) {
+        const wxString kind =
+            i < contact.property_kinds.size() ? contact.property_kinds[i] : wxString();
+        AddProperty(card, *contact.properties[i], kind, &group);
+    }
     card.Add("END", "VCARD");
     return card.Text();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "domain/dh_array.h"
@@ -126,6 +127,17 @@ protected:
         plain->name = "Bob";
         plain->birthday = "not a date";
         device_.contacts->push_back(std::move(plain));
+        // The device's kinds decide over what the values look like.
+        auto kinded = std::make_unique<Contact>();
+        kinded->name = "Kai";
+        for (const auto& [label, value, kind] :
+             {std::tuple<const char*, const char*, const char*>{"Work", "1-800-FLOWERS", "phone"},
+              {"Home", "kai at example dot com", "email"},
+              {"Home", "1 Main St", "address"}}) {
+            kinded->properties.push_back(new ContactProperty(label, value));
+            kinded->property_kinds.push_back(kind);
+        }
+        device_.contacts->push_back(std::move(kinded));
 
         device_.messages = std::make_unique<SmsList>();
         auto talk = std::make_unique<Sms>();
@@ -267,7 +279,7 @@ TEST_F(FormatExportTest, VCardsKeepTheLineRulesAndGiveBackTheTexts) {
     ASSERT_TRUE(ParseContentLines(Read(path), &lines, &error)) << error;
     std::vector<ContentObject> cards;
     ASSERT_TRUE(SplitObjects(lines, "VCARD", &cards, &error)) << error;
-    ASSERT_EQ(2u, cards.size());
+    ASSERT_EQ(3u, cards.size());
     for (const ContentObject& card : cards) {
         // VERSION right after BEGIN, and the one property every card must have.
         ASSERT_FALSE(card.lines.empty());
@@ -295,6 +307,10 @@ TEST_F(FormatExportTest, VCardsKeepTheLineRulesAndGiveBackTheTexts) {
     EXPECT_EQ("Bob", cards[1].Text("FN"));
     EXPECT_EQ("VALUE=text", cards[1].Line("BDAY").params);
     EXPECT_EQ("not a date", cards[1].Line("BDAY").value);
+    EXPECT_EQ("1-800-FLOWERS", cards[2].Line("TEL").value);
+    EXPECT_EQ("TYPE=work", cards[2].Line("TEL").params);
+    EXPECT_EQ("kai at example dot com", cards[2].Line("EMAIL").value);
+    EXPECT_EQ("Home: 1 Main St", cards[2].Text("NOTE"));
 }
 
 TEST_F(FormatExportTest, ICalendarKeepsTheLineRulesForEventsAndReminders) {
