@@ -27,6 +27,7 @@ public:
     BackupDevice* backup;             // libArk's record; not owned
     void* lists[kDeviceKindCount];    // loaded records per content kind; null until loaded
     wxGrid* views[kDeviceKindCount];  // view per content kind; null until first shown
+    wxString readProblem;             // why the backup could not be read completely; empty if read
 };
 
 #endif

@@ -87,6 +87,7 @@ void DhRecoveryListWindow::InitGrid() {
     m_grid->SetRowLabelSize(0);
     m_grid->SetDefaultRowSize(36, false);
     m_grid->SetScrollRate(1, m_grid->GetScrollLineY());
+    m_grid->GetGridWindow()->Bind(wxEVT_MOTION, &DhRecoveryListWindow::OnGridMotion, this);
     m_grid->SetLabelFont(wxFont(DomainFace::GetRect("/face/listwindow/grid-label")->height,
                                 wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                                 "Arial", wxFONTENCODING_ISO8859_1));
@@ -169,15 +170,46 @@ void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
     m_loaded = true;
     Unbind(wxEVT_IDLE, &DhRecoveryListWindow::OnIdle, this);
     m_devices = DomainArk::GetBackupDevices();
-    for (const Device* device : m_devices) {
-        const wxString name = device->deviceName.empty() ? _("Unknown") : device->deviceName;
-        const wxString model = !device->productName.empty()   ? device->productName
-                               : !device->productType.empty() ? device->productType
-                                                              : PlaceHolder();
-        Append(name, OrPlaceHolder(device->lastBackupDate), OrPlaceHolder(device->serialNumber),
-               device->isEncrypted, model, OrPlaceHolder(device->productVersion));
-    }
+    for (const Device* device : m_devices) AppendDevice(*device);
     WidenColumnsToContent();
+}
+
+void DhRecoveryListWindow::AppendDevice(const Device& device) {
+    const wxString name = device.deviceName.empty() ? _("Unknown") : device.deviceName;
+    const wxString model = !device.productName.empty()   ? device.productName
+                           : !device.productType.empty() ? device.productType
+                                                         : PlaceHolder();
+    Append(name, OrPlaceHolder(device.lastBackupDate), OrPlaceHolder(device.serialNumber),
+           device.isEncrypted, model, OrPlaceHolder(device.productVersion));
+    if (!device.readProblem.empty()) MarkProblem(m_grid->GetNumberRows() - 1, device.readProblem);
+}
+
+void DhRecoveryListWindow::MarkProblem(int row, const wxString& problem) {
+    wxGridCellRenderer* renderer = m_grid->GetCellRenderer(row, 0);
+    if (auto* item = dynamic_cast<DhPdfItemGridCellRenderer*>(renderer))
+        item->SetItemProblem(problem);
+    renderer->DecRef();
+}
+
+void DhRecoveryListWindow::OnGridMotion(wxMouseEvent& event) {
+    event.Skip();
+    int x = 0;
+    int y = 0;
+    m_grid->CalcUnscrolledPosition(event.GetX(), event.GetY(), &x, &y);
+    const int row = m_grid->YToRow(y);
+    wxString problem;
+    if (row >= 0 && row < m_grid->GetNumberRows()) {
+        wxGridCellRenderer* renderer = m_grid->GetCellRenderer(row, 0);
+        if (auto* item = dynamic_cast<DhPdfItemGridCellRenderer*>(renderer))
+            problem = item->GetItemProblem();
+        renderer->DecRef();
+    }
+    wxWindow* cells = m_grid->GetGridWindow();
+    if (problem.empty()) {
+        cells->UnsetToolTip();
+    } else if (cells->GetToolTipText() != problem) {
+        cells->SetToolTip(problem);
+    }
 }
 
 // The fixed widths suit the original small interface font; with a larger system font a full

@@ -31,6 +31,9 @@ public:
     wxString AddTitle(wxString label, int width, bool show);
     void Append(const wxString& name, const wxString& date, const wxString& serial, int type,
                 const wxString& model, const wxString& version);
+    // One backup's row, with placeholders for what it lacks and a mark and its reason when it
+    // could not be read completely.
+    void AppendDevice(const Device& device);
 
     XyGrid* GetGrid() const { return m_grid; }
     DhWordButton* GetScanButton() const { return m_scanButton; }
@@ -40,10 +43,13 @@ public:
     void OnScan(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
     void DoControlStartScanLayout(wxSizeEvent& event);
+    // The reason of a marked row as the tooltip of the row under the mouse.
+    void OnGridMotion(wxMouseEvent& event);
 
 private:
     void CreateDescriptionText();
     void WidenColumnsToContent();
+    void MarkProblem(int row, const wxString& problem);
 
     std::vector<Device*> m_devices;
     XyGrid* m_grid;
