@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "domain/export_obj.h"
+#include "domain/export_problems.h"
 #include "thread/dh_thread_event.h"
 
 namespace {
@@ -37,6 +38,8 @@ int ExportKind(ExportObj* obj) {
 
 void DomainExport::ExportData(void* arg) {
     std::unique_ptr<ExportObj> obj(static_cast<ExportObj*>(arg));
+    ExportProblems problems;
+    obj->problems = &problems;
     int failed;
     // Nothing may leave a thread's work function; what was not written is told all the same.
     try {
@@ -47,6 +50,7 @@ void DomainExport::ExportData(void* arg) {
     auto* finished = new wxThreadEvent(wxEVT_THREAD, kThreadEventExportDone);
     finished->SetInt(failed);
     finished->SetString(obj->output_dir);
+    finished->SetPayload(problems);
     PostThreadResult(obj->handler, finished);
 }
 

@@ -24,7 +24,7 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
         const Record& record = *list.at(index);
         const std::string from = Utf8Cell(record.*source);
         const std::string to = folder + SafeFileName(Utf8Cell(record.*name));
-        if (ExportFile(from.c_str(), to.c_str()) != 0) ++failed;
+        if (ExportFile(from.c_str(), to.c_str(), obj->problems) != 0) ++failed;
     }
     return failed;
 }
