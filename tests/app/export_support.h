@@ -3,6 +3,7 @@
 
 #include <wx/event.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ struct Finished {
     int id = -1;
     int failed = -1;
     std::string folder;
+    std::string causes;  // as the message after Recover names them
 };
 
 // Runs DomainExport::ExportData as the export thread would, on a request for records, and
@@ -43,6 +45,21 @@ Finished RunExport(TreeCtrlIcon_Kind kind, void* records, std::vector<int> rows,
 
 // Entries directly in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);
+
+// Runs body in a forked child and returns the text it returned; a child that dies or gives no
+// answer returns "child failed". For what the test process must not do itself (mount a folder,
+// give up its rights).
+std::string InChild(const std::function<std::string()>& body);
+
+// In a child: mounts a file system of bytes (tmpfs) on folder, in a mount namespace of the child
+// alone (a user namespace too when not root). False, with the reason, where the system does not
+// allow it.
+bool MountSmallFolder(const std::string& folder, unsigned long bytes, std::string* why);
+// In a child: makes a mounted folder read-only.
+bool RemountReadOnly(const std::string& folder, std::string* why);
+// In a child: gives up the rights of root (which writes anywhere) for those of "nobody"; true
+// when the process has no such rights.
+bool DropRootRights(std::string* why);
 
 // Files written while the object lives stop growing at bytes: writes past it fail with EFBIG
 // (the signal that would end the process is ignored meanwhile). A real write failure part-way.
