@@ -92,6 +92,10 @@ LIBARK_EXPORT void ResumeBackupDevice(BackupDevice* device);
 /* Why the last read of a kind was incomplete ("sms.db could not be read: file is damaged"), or
  * NULL when it was read completely. Caller frees the returned text with free(). */
 LIBARK_EXPORT char* GetContentProblem(BackupDevice* device, iDeviceContentType type);
+/* The folder that slot 0 lists, ending in "/": $QUILLMARK_BACKUP_ROOT when set and not empty, else
+ * MobileSync/Backup/ below $XDG_DATA_HOME or ~/.local/share. NULL when none can be formed.
+ * Caller frees the returned text with free(). */
+LIBARK_EXPORT char* GetBackupRootFolder(void);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 #ifndef LIBARK_KINDS_CALENDAR_H
 #define LIBARK_KINDS_CALENDAR_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,12 @@ public:
 class Calendar : public Kind {
 public:
     Calendar() = default;
-    ~Calendar() override;
+    ~Calendar() override = default;
     Calendar(const Calendar&) = delete;
     Calendar& operator=(const Calendar&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override { items_.clear(); }
 
     void AddCalendarList(const std::string& path);
     // Null when no item is held; otherwise the items whose type equals selector.
@@ -39,7 +41,7 @@ public:
 private:
     bool CalendarItemCallback(const SqliteRow& row);
 
-    std::vector<CalendarItem*> items_;
+    std::vector<std::unique_ptr<CalendarItem>> items_;
 };
 
 #endif

@@ -2,6 +2,7 @@
 #define LIBARK_KINDS_CALL_HISTORY_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,15 @@ public:
 class CallHistory : public Kind {
 public:
     CallHistory() = default;
-    ~CallHistory() override;
+    ~CallHistory() override = default;
     CallHistory(const CallHistory&) = delete;
     CallHistory& operator=(const CallHistory&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override {
+        calls_.clear();
+        namedUpTo_ = 0;
+    }
     void SetContact(Contact* contact) { contact_ = contact; }
 
 private:
@@ -43,7 +48,7 @@ private:
     void NameCalls(void* device);
     plist_t ConvertToPlist() const;
 
-    std::vector<Call*> calls_;    // owned, in the order read
+    std::vector<std::unique_ptr<Call>> calls_;  // in the order read
     size_t namedUpTo_ = 0;        // calls before this index have been looked up already
     Contact* contact_ = nullptr;  // not owned
 };

@@ -9,6 +9,7 @@
 #include "date_text.h"
 #include "kind_support.h"
 #include "plist_util.h"
+#include "read_context.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ const char kHistoryDbSql[] =
     "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,history_items hi "
     "where hv.history_item = hi.id";
 const char kBookmarkSql[] = "select title,url,last_modified from bookmarks";
-
-// Seconds since 2001 in 32 bits, fraction dropped; a null column stands for "now".
-std::string DateOrNow(const SqliteRow& row, int column) {
-    if (row.IsNull(column)) return TakeText(GetCurrentDate());
-    const int64_t seconds = std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX);
-    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
-}
 
 // History.plist keeps the visit time as a decimal text of seconds since 2001.
 std::string PlistDateText(plist_t node) {
@@ -67,30 +61,32 @@ void AppendPlistEntry(plist_t entry, plist_t array) {
 plist_t History::FindContent(void* device, int) {
     plist_t array = plist_new_array();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetSafariHistoryKey, &ManifestDb::GetSafariHistoryPlistKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kSafariHistoryPlist)) {
         AddHistoryList(path, array);
     }
-    for (const std::string& path :
-         KeyFilePaths(backup, nullptr, &ManifestDb::GetSafariHistoryDbKey)) {
-        AddHistoryDb(path, array);
+    // Older backups with a Manifest.mbdb predate History.db.
+    if (UsesManifestDb(backup)) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kSafariHistoryDb)) {
+            AddHistoryDb(path, array);
+        }
     }
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetSafariBookmarkKey, &ManifestDb::GetSafariBookmarkKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kSafariBookmarks)) {
         AddBookmarkList(path, array);
     }
     return array;
 }
 
 void History::AddHistoryList(const std::string& path, plist_t array) {
-    plist_t root = ReadPlist(path.c_str());
+    const char* problem = nullptr;
+    plist_t root = ReadPlist(path.c_str(), &problem);
+    if (problem != nullptr) NoteReadProblem(path, problem);
     if (root == nullptr) return;
     plist_t dates = plist_get_node_type(root) == PLIST_DICT
                         ? plist_dict_get_item(root, "WebHistoryDates")
                         : nullptr;
     if (dates != nullptr && plist_get_node_type(dates) == PLIST_ARRAY) {
         const uint32_t count = plist_array_get_size(dates);
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < count && !ReadCancelled(); ++i) {
             plist_t entry = plist_array_get_item(dates, i);
             if (plist_get_node_type(entry) == PLIST_DICT) AppendPlistEntry(entry, array);
         }
@@ -105,7 +101,7 @@ void History::AddHistoryDb(const std::string& path, plist_t array) {
             .String("url", ColumnText(row, kUrl))
             .String("type", "history")
             .String("title", ColumnText(row, kTitle))
-            .String("lastVisitedDate", DateOrNow(row, kVisitTime))
+            .String("lastVisitedDate", DateColumn(row, kVisitTime, MissingDate::kNow))
             .UInt("visitCount", static_cast<uint64_t>(std::max<int64_t>(row.Int64(kVisitCount), 0)))
             .AppendTo(array);
         return true;
@@ -122,7 +118,7 @@ void History::AddBookmarkList(const std::string& path, plist_t array) {
             .String("url", url)
             .String("type", "bookmark")
             .String("title", ColumnText(row, kTitle))
-            .String("lastVisitedDate", DateOrNow(row, kLastModified))
+            .String("lastVisitedDate", DateColumn(row, kLastModified, MissingDate::kNow))
             .UInt("visitCount", 1)
             .AppendTo(array);
         return true;

@@ -1,11 +1,12 @@
 #include "note.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 
-#include "date_text.h"
 #include "kind_support.h"
 #include "note_body.h"
+#include "read_context.h"
+#include "read_problem.h"
 
 namespace {
 
@@ -23,17 +24,10 @@ const char kNoteStoreWithoutCreationDateSql[] =
 
 enum Column { kCreated, kModified, kTitle, kBody };
 
-// Dates count seconds since 2001 in 32 bits; REAL columns drop their fraction.
-std::string DateText(const SqliteRow& row, int column) {
-    if (row.IsNull(column)) return std::string();
-    const int64_t seconds = std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX);
-    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
-}
-
 void AppendNote(const SqliteRow& row, const std::string& body, plist_t array) {
     PlistDictBuilder()
-        .String("create_date", DateText(row, kCreated))
-        .String("modify_date", DateText(row, kModified))
+        .String("create_date", DateColumn(row, kCreated, MissingDate::kEmpty))
+        .String("modify_date", DateColumn(row, kModified, MissingDate::kEmpty))
         .String("title", ColumnText(row, kTitle))
         .String("body", body)
         .AppendTo(array);
@@ -44,12 +38,10 @@ void AppendNote(const SqliteRow& row, const std::string& body, plist_t array) {
 plist_t Note::FindContent(void* device, int) {
     plist_t array = plist_new_array();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetNoteKey, &ManifestDb::GetNoteKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kNotes)) {
         AddNoteList(path, array);
     }
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetNoteStoreKey, &ManifestDb::GetNoteStoreKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kNoteStore)) {
         AddNoteStoreList(path, array);
     }
     return array;
@@ -62,19 +54,31 @@ void Note::AddNoteList(const std::string& path, plist_t array) {
     });
 }
 
+// A read holds at most ReadContext::kInflateBudget bytes of inflated bodies: once spent, the
+// remaining notes are listed with a mark in place of their text.
 void Note::AddNoteStoreList(const std::string& path, plist_t array) {
-    bool anyRow = false;
-    const auto onRow = [array, &anyRow](const SqliteRow& row) {
-        anyRow = true;
+    ReadContext* context = ReadContext::Current();
+    size_t unbounded = SIZE_MAX;
+    const auto onRow = [array, context, &unbounded, &path](const SqliteRow& row) {
         int size = 0;
         const unsigned char* data = row.Blob(kBody, &size);
         std::string body;
+        size_t left = context != nullptr ? context->InflateBudgetLeft() : unbounded;
+        const size_t before = left;
         // Folders, accounts and attachments have no data; locked notes hold ciphertext.
-        if (DecodeNoteBody(data, static_cast<size_t>(std::max(size, 0)), &body)) {
-            AppendNote(row, body, array);
+        switch (DecodeNoteBodyWithin(data, static_cast<size_t>(std::max(size, 0)), &body, &left)) {
+            case NoteBodyResult::kText:
+                AppendNote(row, body, array);
+                break;
+            case NoteBodyResult::kTooLarge:
+                AppendNote(row, kNotShownTooLarge, array);
+                NoteReadProblem(path, readproblem::kOverBudget);
+                break;
+            case NoteBodyResult::kNoBody:
+                break;
         }
+        if (context != nullptr) context->SpendInflateBudget(before - left);
         return true;
     };
-    if (QueryDatabase(path, {kNoteStoreSql}, onRow) || anyRow) return;
-    QueryDatabase(path, {kNoteStoreWithoutCreationDateSql}, onRow);
+    QueryDatabase(path, {kNoteStoreSql, kNoteStoreWithoutCreationDateSql}, onRow);
 }

@@ -2,6 +2,7 @@
 #define LIBARK_KINDS_PHOTO_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,12 @@ public:
 class Photo : public Kind {
 public:
     Photo() = default;
-    ~Photo() override;
+    ~Photo() override = default;
     Photo(const Photo&) = delete;
     Photo& operator=(const Photo&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override { assets_.clear(); }
 
     void AddPhotoList(const std::string& path);
     // Null when no picture is held; otherwise the pictures whose type equals selector.
@@ -38,7 +40,7 @@ private:
     bool GenericAssetCallback(const SqliteRow& row);
     void ResolveFiles(const BackupDevice* device);
 
-    std::vector<GenericAsset*> assets_;
+    std::vector<std::unique_ptr<GenericAsset>> assets_;
 };
 
 #endif

@@ -2,6 +2,7 @@
 #define LIBARK_KINDS_RECORDING_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,12 @@ public:
 class Recording : public Kind {
 public:
     Recording() = default;
-    ~Recording() override;
+    ~Recording() override = default;
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override { memos_.clear(); }
 
     void AddRecordingList(const std::string& path);
     plist_t ConvertToPlist() const;
@@ -39,7 +41,7 @@ private:
     bool RecordingCallback(const SqliteRow& row);
     void ResolveFiles(const BackupDevice* device);
 
-    std::vector<VoiceMemos*> memos_;
+    std::vector<std::unique_ptr<VoiceMemos>> memos_;
 };
 
 #endif

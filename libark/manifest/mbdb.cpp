@@ -8,15 +8,9 @@
 
 #include "backup_file_set.h"
 #include "big_endian.h"
+#include "read_problem.h"
 
 namespace {
-
-const char* const kKeyPaths[Mbdb::kKeyListCount] = {
-    devicepath::kCalendar,        devicepath::kCallHistory, devicepath::kCallHistoryStore,
-    devicepath::kAddressBook,     devicepath::kNotes,       devicepath::kNoteStore,
-    devicepath::kPhotos,          devicepath::kRecordings,  devicepath::kSafariHistoryPlist,
-    devicepath::kSafariBookmarks, devicepath::kSms,
-};
 
 constexpr unsigned char kMagic[6] = {'m', 'b', 'd', 'b', 0x05, 0x00};
 constexpr size_t kFixedBlockSize = 40;
@@ -58,7 +52,7 @@ void InitGcrypt() {
 
 }  // namespace
 
-Mbdb::Mbdb() : index_(kKeyPaths) {}
+Mbdb::Mbdb() : Manifest(kManifestMbdb) {}
 
 char Mbdb::toHex(int value) { return "0123456789ABCDEF"[value & 0xF]; }
 
@@ -133,27 +127,39 @@ bool Mbdb::ReadRecord(FILE* file, MBFileRecord* record) {
 }
 
 bool Mbdb::ReadMBDB(const char* backupPath) {
-    backupPath_ += backupPath != nullptr ? backupPath : "";
-    FILE* file = std::fopen((backupPath_ + "Manifest.mbdb").c_str(), "rb");
-    if (file == nullptr) return false;
+    SetBackupPath(BackupPath() + (backupPath != nullptr ? backupPath : ""));
+    const std::string path = BackupPath() + "Manifest.mbdb";
+    // A pipe in its place would block the open for ever.
+    const char* openProblem = FileOpenProblem(path);
+    FILE* file = openProblem == nullptr ? std::fopen(path.c_str(), "rb") : nullptr;
+    if (file == nullptr) {
+        SetProblem(
+            CouldNotRead(path, openProblem != nullptr ? openProblem : readproblem::kDamaged));
+        return false;
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);
 
     unsigned char magic[sizeof(kMagic)];
     if (std::fread(magic, 1, sizeof(magic), file) != sizeof(magic) ||
         std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
+        SetProblem(CouldNotRead(path, readproblem::kDamaged));
         return false;
     }
-    BackupFileSet files(backupPath_);
+    BackupFileSet files(BackupPath());
     for (;;) {
+        if (Cancelled()) {
+            SetProblem(CouldNotRead(path, readproblem::kStopped));
+            break;
+        }
         // A well-formed file ends where the next domain cannot be read; a record cut short
         // anywhere is dropped and ends the reading.
         std::unique_ptr<MBFileRecord> record(new MBFileRecord);
         if (!ReadRecord(file, record.get())) break;
         record->fileID = FileKey(record->domain, record->path);
         if (!files.Contains("", record->fileID)) continue;
-        const std::string path = record->path;
-        const std::string key = record->fileID;
-        index_.Add(record.release(), path, key);
+        if (!AddEntry(record->domain, record->path, record->fileID)) continue;
+        records_.push_back(std::move(record));
     }
+    FinishEntries();
     return true;
 }

@@ -86,12 +86,12 @@ public:
     }
 
     Finished ExportMessages() {
-        return RunExport(TreeCtrlIcon_Messages, &conversations.list, {0}, out);
+        return RunExport(TreeCtrlIcon_Messages, conversations.list, {0}, out);
     }
     Finished ExportPhotos() {
         std::vector<int> rows;
         for (size_t i = 0; i < photos.list.size(); ++i) rows.push_back(static_cast<int>(i));
-        return RunExport(TreeCtrlIcon_Photos, &photos.list, rows, out);
+        return RunExport(TreeCtrlIcon_Photos, photos.list, rows, out);
     }
 
     TempDir root;  // root/out is the chosen folder; the rest of root must stay as it was
@@ -192,7 +192,6 @@ TEST_F(HostileExportTest, AttacksEndInTheChosenFolderOrWithTheirCause) {
             const std::string path = out + "/" + name;
             if (rmdir(path.c_str()) != 0) unlink(path.c_str());
         }
-        for (Photo* photo : photos.list) delete photo;
         photos.list.clear();
         GrowMessage(5);
         attack.plant(*this);

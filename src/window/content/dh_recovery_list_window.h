@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "domain/backup_source.h"
 #include "domain/device.h"
 #include "thread/cjx_subject.h"
 
@@ -38,6 +39,8 @@ public:
     XyGrid* GetGrid() const { return m_grid; }
     DhWordButton* GetScanButton() const { return m_scanButton; }
     const std::vector<Device*>& GetDevices() const { return m_devices; }
+    // The line under the grid saying where backups were looked for; empty when it is not needed.
+    wxString GetSourceNote() const;
 
     void OnPaint(wxPaintEvent& event);
     void OnScan(wxCommandEvent& event);
@@ -49,9 +52,11 @@ public:
 private:
     void CreateDescriptionText();
     void WidenColumnsToContent();
+    void DrawSourceNote(wxDC& dc);
     void MarkProblem(int row, const wxString& problem);
 
     std::vector<Device*> m_devices;
+    BackupSource m_source;
     XyGrid* m_grid;
     bool m_loaded;
     DhWordButton* m_scanButton;
