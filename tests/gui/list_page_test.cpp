@@ -252,6 +252,28 @@ TEST_F(ListPageTest, UnreadableBackupIsMarkedWithItsReason) {
     }
 }
 
+// As libArk lists it: an Info.plist nested deeper than it reads.
+TEST_F(ListPageTest, BackupWithAnInfoListTooDeepIsListedWithTheMark) {
+    WriteFourBackups(root_.Path());
+    WriteFixtureBackup(root_.Path(), {"deep", "Deep Phone", "", "", "", "", true, false});
+    std::string deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    for (int level = 0; level < 5000; ++level) deep += "<array>";
+    for (int level = 0; level < 5000; ++level) deep += "</array>";
+    testsupport::WriteFile(root_.Path() + "deep/Info.plist", deep + "</plist>\n");
+    Open();
+    const int row = RowOf("deep");
+    ASSERT_GE(row, 0);
+    wxGridCellRenderer* renderer = grid_->GetCellRenderer(row, 0);
+    auto* item = dynamic_cast<DhPdfItemGridCellRenderer*>(renderer);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ("Info.plist could not be read: nested too deeply",
+              item->GetItemProblem().utf8_string());
+    renderer->DecRef();
+    EXPECT_TRUE(DrawnMarkIs(grid_, row));
+    EXPECT_TRUE(DrawnIconIs(grid_, row, "image/base/lock.png"));
+    EXPECT_FALSE(DrawnMarkIs(grid_, RowOf("full")));
+}
+
 TEST_F(ListPageTest, StartScanWithoutSelectionDoesNothing) {
     WriteFourBackups(root_.Path());
     Open();
