@@ -245,6 +245,9 @@ std::string AttackName(const ::testing::TestParamInfo<FolderAttack>& attack) {
     return attack.param.name;
 }
 
+// How ctest lists a case.
+void PrintTo(const FolderAttack& attack, std::ostream* out) { *out << attack.name; }
+
 class FolderAttackTest : public HostileExportTest,
                          public ::testing::WithParamInterface<FolderAttack> {
 protected:
