@@ -1,5 +1,7 @@
 #include "domain/domain_export_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -66,6 +68,12 @@ std::string WithoutHiddenCharacters(const std::string& text) {
 }  // namespace
 
 int ExportFile(const char* source_path, const char* dest_path, ExportProblems* problems) {
+    std::string written;
+    return ExportFileAs(source_path, dest_path, &written, problems);
+}
+
+int ExportFileAs(const char* source_path, const char* dest_path, std::string* written,
+                 ExportProblems* problems) {
     FILE* in = FileUtil::WXfopen(source_path, "rb");
     if (in == nullptr) {
         if (problems != nullptr) problems->AddReadFailure(errno);
@@ -79,7 +87,7 @@ int ExportFile(const char* source_path, const char* dest_path, ExportProblems* p
     const bool copied = out.Create(dest_path) && CopyStream(in, &out, &readFailed);
     const int readError = errno;
     std::fclose(in);
-    if (copied && out.PlaceFree(nullptr)) return 0;
+    if (copied && out.PlaceFree(written)) return 0;
     if (problems != nullptr) {
         if (readFailed) {
             problems->AddReadFailure(readError);
@@ -88,6 +96,12 @@ int ExportFile(const char* source_path, const char* dest_path, ExportProblems* p
         }
     }
     return -1;
+}
+
+bool MakeExportFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0755) == 0) return true;
+    struct stat st;
+    return errno == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string SafeFileName(const std::string& name) {

@@ -10,6 +10,13 @@ class ExportProblems;
 // temporary name in the destination folder and takes its name only when complete. 0 when the
 // copy is complete, -1 otherwise, with the cause added to problems when given. Paths are UTF-8.
 int ExportFile(const char* source_path, const char* dest_path, ExportProblems* problems = nullptr);
+// The same, telling in written the path the copy was given.
+int ExportFileAs(const char* source_path, const char* dest_path, std::string* written,
+                 ExportProblems* problems = nullptr);
+
+// Makes the folder path for copies, or takes the one there: true only for a real folder, never
+// for a link to one (the copies would land wherever it points). Its parent must exist.
+bool MakeExportFolder(const std::string& path);
 
 // A name taken from a backup made safe to create in the chosen folder: its last path component,
 // without control characters, bidirectional marks and overrides (which disguise a name), or

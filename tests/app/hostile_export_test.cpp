@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,25 +28,35 @@ namespace {
 const char kEarlier[] = "earlier report";
 const char kOutside[] = "precious";
 
-// An entry of the chosen folder as the outcome tells it: a link, a folder, the earlier report,
-// a new report, or a copy with its bytes.
+std::string Entries(const std::string& folder);
+
+// An entry of the chosen folder as the outcome tells it: a link, a folder with its entries, the
+// earlier report, a new report, or a copy with its bytes.
 std::string EntryKind(const std::string& path) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) return "gone";
     if (S_ISLNK(st.st_mode)) return "link";
-    if (S_ISDIR(st.st_mode)) return "folder";
+    if (S_ISDIR(st.st_mode)) return "folder(" + Entries(path) + ")";
     const std::string bytes = ReadFile(path);
     if (bytes == kEarlier) return "earlier";
     if (bytes.find("<title") != std::string::npos) return "report";
     return "'" + bytes + "'";
 }
 
+std::string Entries(const std::string& folder) {
+    std::string text;
+    for (const std::string& name : ListFolder(folder)) {
+        if (!text.empty()) text += " ";
+        text += name + "=" + EntryKind(folder + "/" + name);
+    }
+    return text;
+}
+
 // What an export left: its count and causes, and every entry of the chosen folder.
 std::string Outcome(const Finished& finished, const std::string& out) {
-    std::string text =
-        "failed=" + std::to_string(finished.failed) + " causes=" + finished.causes + " |";
-    for (const std::string& name : ListFolder(out)) text += " " + name + "=" + EntryKind(out + "/" + name);
-    return text;
+    const std::string entries = Entries(out);
+    return "failed=" + std::to_string(finished.failed) + " causes=" + finished.causes + " |" +
+           (entries.empty() ? "" : " " + entries);
 }
 
 // Everything below root but the chosen folder.
@@ -79,6 +90,16 @@ public:
         Photo& photo = photos.Add();
         photo.file_name = wxString::FromUTF8(name);
         photo.path = wxString::FromUTF8(source);
+    }
+    // An attachment of the one message, copied beside the report.
+    void Attach(const std::string& name, const std::string& bytes) {
+        const std::string source = backup.Path() + "attachment" + name;
+        WriteFile(source, bytes);
+        MessageAttachment attachment;
+        attachment.fileName = wxString::FromUTF8(name);
+        attachment.path = wxString::FromUTF8(source);
+        attachment.size = bytes.size();
+        conversations.list[0]->messages[0]->attachments.push_back(attachment);
     }
     // The one conversation's message, long enough to overflow what a folder takes.
     void GrowMessage(size_t bytes) {
@@ -133,7 +154,16 @@ const Attack kAttacks[] = {
      true, "failed=0 causes= | Messages.html=report"},
     {"report name is a folder",
      [](HostileExportTest& t) { testsupport::MakeDirs(t.out + "/Messages.html"); }, true,
-     "failed=1 causes=Is a directory | Messages.html=folder"},
+     "failed=1 causes=Is a directory | Messages.html=folder()"},
+    {"attachment folder is a link to a folder outside",
+     [](HostileExportTest& t) {
+         Link(t.root.Path() + "outside-folder", t.out + "/Messages_files");
+         t.Attach(".bashrc", "payload");
+     },
+     true, "failed=0 causes= | Messages.html=report Messages_files=link"},
+    {"attachment names lose what hides or disguises them",
+     [](HostileExportTest& t) { t.Attach(".bashrc", "payload"); }, true,
+     "failed=0 causes= | Messages.html=report Messages_files=folder(bashrc='payload')"},
     {"copy name is a link to a file outside",
      [](HostileExportTest& t) {
          Link(t.root.Path() + "outside.txt", t.out + "/p.jpg");
@@ -188,11 +218,9 @@ TEST_F(HostileExportTest, AttacksEndInTheChosenFolderOrWithTheirCause) {
     for (const Attack& attack : kAttacks) {
         SCOPED_TRACE(attack.name);
         // Every attack on a fresh folder and fresh pictures.
-        for (const std::string& name : ListFolder(out)) {
-            const std::string path = out + "/" + name;
-            if (rmdir(path.c_str()) != 0) unlink(path.c_str());
-        }
+        for (const std::string& name : ListFolder(out)) std::filesystem::remove_all(out + "/" + name);
         photos.list.clear();
+        conversations.list[0]->messages[0]->attachments.clear();
         GrowMessage(5);
         attack.plant(*this);
         const auto before = Outside(root.Path());
