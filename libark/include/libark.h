@@ -93,6 +93,17 @@ LIBARK_EXPORT void ResumeBackupDevice(BackupDevice* device);
  * NULL when it was read completely. Caller frees the returned text with free(). */
 LIBARK_EXPORT char* GetContentProblem(BackupDevice* device, iDeviceContentType type);
 
+/* Unlocks an encrypted backup with its password (UTF-8) before AnalyzeBackup: 1 unlocked (also for a
+ * plain backup), 0 wrong password, -1 keybag or encrypted manifest damaged, -2 keybag of an
+ * unknown layout, -3 no private folder for the plaintext; the password is not kept. */
+LIBARK_EXPORT int32_t UnlockBackupDevice(BackupDevice* device, const char* password);
+/* Makes a "path" from this device's content readable before it is opened, decrypting the file into
+ * the device's private folder on first use: 1 readable, 0 not. Safe from any thread. */
+LIBARK_EXPORT int32_t PrepareBackupFile(BackupDevice* device, const char* path);
+/* Removes every plaintext file of the device (at Back and at exit); it stays unlocked and later
+ * reads decrypt again. A plain backup or NULL is a no-op. */
+LIBARK_EXPORT void CloseBackupFiles(BackupDevice* device);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "encrypted_backup.h"
 #include "manifest_index.h"
 #include "vo_tool.h"
 
@@ -50,6 +51,12 @@ void WalkContaining(Reader* reader, const BackupDevice* device, const std::strin
 
 BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key) {
     BackedUpFile file;
+    // Media of an encrypted backup is decrypted only when the program opens it.
+    if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) {
+        file.path = encrypted->PlainPathOf(key);
+        file.size = encrypted->PlainSizeOf(key);
+        return file;
+    }
     file.path = HashedFilePath(device->backupPath, key, device->manifestType);
     file.size = VOGetFileSize(file.path.c_str());
     return file;
@@ -71,6 +78,13 @@ std::vector<std::string> KeyFilePaths(const BackupDevice* device, MbdbKeys mbdbK
     }
     std::vector<std::string> paths;
     paths.reserve(keys.size());
+    // A kind's databases are decrypted when the kind loads.
+    if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) {
+        for (const std::string& key : keys) {
+            if (encrypted->Materialize(key)) paths.push_back(encrypted->PlainPathOf(key));
+        }
+        return paths;
+    }
     for (const std::string& key : keys) {
         paths.push_back(HashedFilePath(device->backupPath, key, device->manifestType));
     }

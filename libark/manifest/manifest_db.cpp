@@ -43,10 +43,12 @@ void ManifestDb::AddRow(BackupFileSet& files, const char* fileID, const char* do
     index_.Add(record, record->relativePath, record->fileID);
 }
 
-bool ManifestDb::ReadDb(const char* backupPath) {
+bool ManifestDb::ReadDb(const char* backupPath, const char* manifestFile) {
     backupPath_ = backupPath != nullptr ? backupPath : "";
     SqliteDb db;
-    if (!db.OpenReadOnly(backupPath_ + "Manifest.db")) return false;
+    if (!db.OpenReadOnly(manifestFile != nullptr ? manifestFile : backupPath_ + "Manifest.db")) {
+        return false;
+    }
     BackupFileSet files(backupPath_);
     return db.ForEachRow(kFilesQuery, [this, &files](const SqliteRow& row) {
         AddRow(files, row.Text(0), row.Text(1), row.Text(2), row.Text(3));

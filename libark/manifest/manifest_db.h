@@ -40,8 +40,9 @@ public:
 
     ManifestDb();
 
-    // Reads backupPath + "Manifest.db". True when the query ran to its end.
-    bool ReadDb(const char* backupPath);
+    // Reads backupPath + "Manifest.db", or manifestFile when given (the decrypted copy of an
+    // encrypted backup). True when the query ran to its end.
+    bool ReadDb(const char* backupPath, const char* manifestFile = nullptr);
 
     Index::RecordList& GetContentList() { return index_.Records(); }
     Index::PathMap& GetQueryPathKeyMap() { return index_.Paths(); }

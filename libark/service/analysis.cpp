@@ -3,6 +3,7 @@
 #include "calendar.h"
 #include "call_history.h"
 #include "contact.h"
+#include "encrypted_backup.h"
 #include "history.h"
 #include "kind.h"
 #include "manifest_db.h"
@@ -64,13 +65,19 @@ int32_t AnalyzeBackup(BackupDevice* device) {
         ManifestDb* reader = new ManifestDb;
         device->manifest = static_cast<VoBase*>(reader);
         CreateKinds(device);
+        if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) {
+            const std::string file = encrypted->ManifestDbFile();
+            return !file.empty() && reader->ReadDb(device->backupPath, file.c_str()) ? 1 : 0;
+        }
         return reader->ReadDb(device->backupPath) ? 1 : 0;
     }
     if (device->manifestType == 0) {
         Mbdb* reader = new Mbdb;
         device->manifest = static_cast<VoBase*>(reader);
         CreateKinds(device);
-        return reader->ReadMBDB(device->backupPath) ? 1 : 0;
+        const bool read = reader->ReadMBDB(device->backupPath);
+        if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) encrypted->UseMbdb(*reader);
+        return read ? 1 : 0;
     }
     return device->manifestType;
 }

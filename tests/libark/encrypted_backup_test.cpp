@@ -1,0 +1,436 @@
+// Encrypted backups: unlocking with the password, every kind read as from the plain backup,
+// plaintext written only into the private folder and only when asked for, and gone afterwards.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analyzed_backup.h"
+#include "backup_builder.h"
+#include "backup_encryption.h"
+#include "demo_backups.h"
+#include "discovery.h"
+#include "kind_support.h"
+#include "libark.h"
+#include "plist_files.h"
+#include "private_folder.h"
+#include "sms_fixture.h"
+#include "temp_dir.h"
+
+using namespace testsupport;
+
+namespace {
+
+constexpr char kDomain[] = "CameraRollDomain";
+// What UnlockBackupDevice answers besides 1 and 0.
+constexpr int32_t kDamaged = -1;
+constexpr int32_t kUnknownLayout = -2;
+constexpr char kPicture[] = "Media/DCIM/100APPLE/IMG_0001.JPG";
+
+// Points the private folders into a test folder, so that the test sees all of them.
+class EncryptedBackupTest : public ::testing::Test {
+protected:
+    EncryptedBackupTest() : runtime_("XDG_RUNTIME_DIR", runtimeDir_.Path().c_str()) {}
+
+    // A listed device record of folder, as discovery makes it.
+    static BackupDevice* Listed(const std::string& folder) {
+        BackupDevice* device = NewBackupDevice(folder.c_str());
+        if (device != nullptr) StoreBackupDeviceInfo(device);
+        return device;
+    }
+
+    // Every private folder there is now.
+    std::set<std::string> PrivateFolders() const {
+        std::set<std::string> names;
+        const std::string base = runtimeDir_.Path() + "libark-plain";
+        if (!std::filesystem::exists(base)) return names;
+        for (const auto& entry : std::filesystem::directory_iterator(base)) {
+            names.insert(entry.path().string());
+        }
+        return names;
+    }
+
+    std::string PrivateBase() const { return runtimeDir_.Path() + "libark-plain/"; }
+
+    TempDir runtimeDir_;
+    ScopedEnv runtime_;
+    TempDir root_;
+};
+
+struct DeviceDeleter {
+    void operator()(BackupDevice* device) const { FreeBackupDevice(device); }
+};
+using DevicePtr = std::unique_ptr<BackupDevice, DeviceDeleter>;
+
+// A small backup: Info.plist, Manifest.plist with the keybag, one picture, written encrypted.
+struct SmallBackup {
+    SmallBackup(const std::string& root, ManifestFormat format, KeybagOptions options = {},
+                bool manifestPkcs7 = false)
+        : encryption(options), builder(root, "small", format) {
+        PlistDict manifest;
+        encryption.AddTo(manifest, format == ManifestFormat::kDb);
+        builder.WriteManifestPlist(manifest);
+        builder.Encrypt(&encryption, true, manifestPkcs7);
+    }
+    BackupEncryption encryption;
+    BackupBuilder builder;
+};
+
+std::string PlainTextOf(BackupDevice* device, const std::string& path) {
+    if (PrepareBackupFile(device, path.c_str()) != 1) return "<not prepared>";
+    return ReadFile(path);
+}
+
+// The item without its "path", to compare the rest of two backups' answers.
+std::string WithoutPath(plist_t item) {
+    plist_t copy = plist_copy(item);
+    plist_dict_remove_item(copy, "path");
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(copy, &xml, &length);
+    std::string text(xml, length);
+    free(xml);
+    plist_free(copy);
+    return text;
+}
+
+TEST_F(EncryptedBackupTest, EveryKindReadsAsFromThePlainBackupWithPlainFilesOnlyWhenAsked) {
+    for (DemoDevice demo : {DemoDevice::kCurrent, DemoDevice::kOlder}) {
+        SCOPED_TRACE(demo == DemoDevice::kCurrent ? "Manifest.db" : "Manifest.mbdb");
+        TempDir root;
+        const BackupEncryption encryption(DemoKeybag());
+        WriteDemoDevice(root.Path(), demo, "plain", nullptr);
+        WriteDemoDevice(root.Path(), demo, "locked", &encryption);
+        const auto before = SnapshotFolder(root.Path() + "locked/");
+        DevicePtr plain(Listed(root.Path() + "plain/"));
+        DevicePtr locked(Listed(root.Path() + "locked/"));
+        ASSERT_EQ(1, locked->isEncrypted);
+        EXPECT_EQ(1, UnlockBackupDevice(plain.get(), "anything")) << "a plain backup needs none";
+        ASSERT_EQ(1, UnlockBackupDevice(locked.get(), kDemoPassword));
+        ASSERT_EQ(1, AnalyzeBackup(plain.get()));
+        ASSERT_EQ(1, AnalyzeBackup(locked.get()));
+        for (int type = 0; type <= kContentPhotos; ++type) {
+            SCOPED_TRACE("content type " + std::to_string(type));
+            PlistPtr expected(GetContentList(plain.get(), static_cast<iDeviceContentType>(type)));
+            PlistPtr got(GetContentList(locked.get(), static_cast<iDeviceContentType>(type)));
+            ASSERT_EQ(ArraySize(expected), ArraySize(got));
+            for (uint32_t i = 0; i < ArraySize(got); ++i) {
+                EXPECT_EQ(WithoutPath(Item(expected, i)), WithoutPath(Item(got, i)));
+                if (plist_dict_get_item(Item(got, i), "path") == nullptr) continue;
+                const std::string path = DictString(Item(got, i), "path");
+                EXPECT_EQ(0u, path.find(PrivateBase())) << path;
+                EXPECT_FALSE(std::filesystem::exists(path)) << "decrypted before it was asked for";
+                EXPECT_EQ(ReadFile(DictString(Item(expected, i), "path")),
+                          PlainTextOf(locked.get(), path));
+            }
+        }
+        CloseBackupFiles(locked.get());
+        EXPECT_TRUE(PrivateFolders().empty());
+        EXPECT_EQ(before, SnapshotFolder(root.Path() + "locked/")) << "the backup was changed";
+        // Reading again after Back writes the files again under the same paths.
+        PlistPtr pictures(GetContentList(locked.get(), kContentCameraRoll));
+        ASSERT_GT(ArraySize(pictures), 0u);
+        const std::string path = DictString(Item(pictures, 0), "path");
+        EXPECT_EQ(1, PrepareBackupFile(locked.get(), path.c_str()));
+        EXPECT_TRUE(std::filesystem::exists(path));
+    }
+}
+
+struct PasswordCase {
+    const char* name;
+    KeybagOptions options;
+};
+
+std::vector<PasswordCase> PasswordCases() {
+    KeybagOptions current;
+    KeybagOptions noDpsl;
+    noDpsl.withDpsl = false;
+    KeybagOptions ios17;
+    ios17.version = 5;
+    ios17.classes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 17, 18, 19};
+    KeybagOptions unicode;
+    unicode.password = "p\xC3\xA4ss w\xC3\xB6rd \xE2\x82\xAC";
+    return {{"iOS 10.2 and later", current},
+            {"no DPSL (before iOS 10.2)", noDpsl},
+            {"iOS 17 with classes 17 to 19", ios17},
+            {"UTF-8 password", unicode}};
+}
+
+TEST_F(EncryptedBackupTest, RightPasswordUnlocksWrongOneIsToldAndMayBeRetried) {
+    for (const PasswordCase& c : PasswordCases()) {
+        for (ManifestFormat format : kManifestFormats) {
+            SCOPED_TRACE(std::string(c.name) + ", " + ManifestFormatName(format));
+            TempDir root;
+            SmallBackup backup(root.Path(), format, c.options);
+            backup.builder.AddFile(kDomain, kPicture, "jpeg bytes");
+            backup.builder.Finish();
+            DevicePtr device(Listed(backup.builder.Path()));
+            ASSERT_EQ(1, device->isEncrypted);
+            EXPECT_EQ(0, UnlockBackupDevice(device.get(), "wrong"));
+            EXPECT_EQ(0, UnlockBackupDevice(device.get(), ""));
+            EXPECT_TRUE(PrivateFolders().empty()) << "a wrong password leaves no folder";
+            ASSERT_EQ(1, UnlockBackupDevice(device.get(), c.options.password.c_str()));
+            ASSERT_EQ(1, AnalyzeBackup(device.get()));
+            const BackedUpFile file = FindFileByPath(device.get(), kPicture);
+            EXPECT_EQ(10u, file.size);
+            EXPECT_EQ("jpeg bytes", PlainTextOf(device.get(), file.path));
+        }
+    }
+}
+
+// Keybag bytes and what unlocking them says.
+struct BagCase {
+    const char* name;
+    std::string bag;
+    int32_t expected;
+};
+
+std::string Tag(const char* tag, const std::string& value) {
+    std::string out(tag, 4);
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((value.size() >> shift) & 255));
+    return out + value;
+}
+
+std::string Int(uint32_t value) {
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::vector<BagCase> BagCases() {
+    const std::string head = Tag("VERS", Int(4)) + Tag("TYPE", Int(1)) +
+                             Tag("UUID", std::string(16, 'u')) + Tag("WRAP", Int(0)) +
+                             Tag("SALT", std::string(20, 's')) + Tag("ITER", Int(10));
+    const std::string record = Tag("UUID", std::string(16, 'c')) + Tag("CLAS", Int(3)) +
+                               Tag("WRAP", Int(3)) + Tag("WPKY", std::string(40, 'w'));
+    const std::string good = BackupEncryption(KeybagOptions()).Keybag();
+    std::string typeTwo = good;
+    typeTwo.replace(typeTwo.find("TYPE") + 8, 4, Int(2));
+    return {
+        {"cut inside a record", good.substr(0, good.size() - 7), kDamaged},
+        {"cut inside a header", good.substr(0, 6), kDamaged},
+        {"garbage", std::string(300, '\x9d'), kDamaged},
+        {"empty", "", kDamaged},
+        {"no class record", head, kDamaged},
+        {"class record without CLAS", head + Tag("UUID", "c") + Tag("WRAP", Int(2)), kDamaged},
+        {"no salt", Tag("ITER", Int(10)) + Tag("UUID", "u") + record, kDamaged},
+        {"wrapped key of 7 bytes",
+         head + Tag("UUID", "c") + Tag("CLAS", Int(1)) + Tag("WRAP", Int(2)) +
+             Tag("WPKY", "1234567"),
+         kDamaged},
+        {"not a backup bag", typeTwo, kUnknownLayout},
+        {"DPSL without DPIC", head + Tag("DPSL", std::string(20, 'd')) + record, kUnknownLayout},
+        {"no class wrapped by the password",
+         head + Tag("UUID", "c") + Tag("CLAS", Int(1)) + Tag("WRAP", Int(1)) +
+             Tag("WPKY", std::string(40, 'w')),
+         kUnknownLayout},
+    };
+}
+
+TEST_F(EncryptedBackupTest, DamagedOrUnknownKeybagsAreToldApartFromAWrongPassword) {
+    for (const BagCase& c : BagCases()) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        BackupBuilder builder(root.Path(), "b", ManifestFormat::kMbdb);
+        PlistDict manifest;
+        manifest.Bool("IsEncrypted", true)
+            .Node("BackupKeyBag", plist_new_data(c.bag.data(), c.bag.size()));
+        builder.WriteManifestPlist(manifest);
+        builder.Finish();
+        DevicePtr device(Listed(builder.Path()));
+        EXPECT_EQ(c.expected, UnlockBackupDevice(device.get(), "test123"));
+    }
+    TempDir root;
+    BackupBuilder builder(root.Path(), "b", ManifestFormat::kMbdb);
+    PlistDict manifest;
+    manifest.Bool("IsEncrypted", true);
+    builder.WriteManifestPlist(manifest);
+    builder.Finish();
+    DevicePtr device(Listed(builder.Path()));
+    EXPECT_EQ(kDamaged, UnlockBackupDevice(device.get(), "test123")) << "no keybag";
+    EXPECT_EQ(kUnknownLayout, UnlockBackupDevice(nullptr, "test123"));
+    EXPECT_TRUE(PrivateFolders().empty());
+}
+
+TEST_F(EncryptedBackupTest, ManifestDbReadsWithOrWithoutPaddingAndBrokenOnesAreDamaged) {
+    for (bool pkcs7 : {false, true}) {
+        SCOPED_TRACE(pkcs7 ? "PKCS#7 tail" : "no tail");
+        TempDir root;
+        SmallBackup backup(root.Path(), ManifestFormat::kDb, KeybagOptions(), pkcs7);
+        backup.builder.AddFile(kDomain, kPicture, "jpeg bytes");
+        backup.builder.Finish();
+        DevicePtr device(Listed(backup.builder.Path()));
+        ASSERT_EQ(1, UnlockBackupDevice(device.get(), "test123"));
+        ASSERT_EQ(1, AnalyzeBackup(device.get()));
+        EXPECT_EQ("jpeg bytes",
+                  PlainTextOf(device.get(), FindFileByPath(device.get(), kPicture).path));
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } broken[] = {{"not whole blocks", std::string(4099, 'x')},
+                  {"blocks that do not decrypt to SQLite", std::string(4096, 'x')}};
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        SmallBackup backup(root.Path(), ManifestFormat::kDb);
+        backup.builder.Finish();
+        WriteFile(backup.builder.Path() + "Manifest.db", c.bytes);
+        DevicePtr device(Listed(backup.builder.Path()));
+        EXPECT_EQ(0, UnlockBackupDevice(device.get(), "wrong"));
+        EXPECT_EQ(kDamaged, UnlockBackupDevice(device.get(), "test123"));
+        EXPECT_TRUE(PrivateFolders().empty());
+    }
+    TempDir root;
+    SmallBackup backup(root.Path(), ManifestFormat::kDb);
+    backup.builder.Finish();
+    PlistDict manifest;  // a keybag but no ManifestKey for an encrypted Manifest.db
+    backup.encryption.AddTo(manifest, false);
+    backup.builder.WriteManifestPlist(manifest);
+    DevicePtr device(Listed(backup.builder.Path()));
+    EXPECT_EQ(kUnknownLayout, UnlockBackupDevice(device.get(), "test123"));
+}
+
+TEST_F(EncryptedBackupTest, EncryptionIsSeenWithoutTheFlagAndAPlainManifestDbIsReadAsItIs) {
+    TempDir root;
+    SmallBackup flagless(root.Path(), ManifestFormat::kDb);
+    flagless.builder.AddFile(kDomain, kPicture, "jpeg bytes");
+    flagless.builder.Finish();
+    PlistDict manifest;
+    flagless.encryption.AddTo(manifest);
+    plist_dict_remove_item(manifest.Get(), "IsEncrypted");
+    flagless.builder.WriteManifestPlist(manifest);
+    DevicePtr device(Listed(flagless.builder.Path()));
+    EXPECT_EQ(1, device->isEncrypted) << "Manifest.db is no SQLite file and a keybag is there";
+
+    // iOS 10.0 and 10.1: the files are encrypted, Manifest.db is not, and there is no key for it.
+    TempDir oldRoot;
+    BackupEncryption encryption;
+    BackupBuilder builder(oldRoot.Path(), "b", ManifestFormat::kDb);
+    PlistDict oldManifest;
+    encryption.AddTo(oldManifest, false);
+    builder.WriteManifestPlist(oldManifest);
+    builder.Encrypt(&encryption, false);
+    builder.AddFile(kDomain, kPicture, "jpeg bytes");
+    builder.Finish();
+    DevicePtr old(Listed(builder.Path()));
+    ASSERT_EQ(1, old->isEncrypted);
+    ASSERT_EQ(1, UnlockBackupDevice(old.get(), "test123"));
+    ASSERT_EQ(1, AnalyzeBackup(old.get()));
+    EXPECT_EQ("jpeg bytes", PlainTextOf(old.get(), FindFileByPath(old.get(), kPicture).path));
+}
+
+TEST_F(EncryptedBackupTest, FilesThatCannotBeDecryptedOrDisagreeWithTheirSize) {
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
+        TempDir root;
+        KeybagOptions options;
+        options.deviceOnlyClasses = {12};
+        SmallBackup backup(root.Path(), format, options);
+        BackupBuilder& b = backup.builder;
+        const std::string text = "0123456789abcdefghij";  // 20 bytes
+        b.AddEncryptedFile(kDomain, "Media/longer.txt", text, 3, 17);
+        b.AddEncryptedFile(kDomain, "Media/shorter.txt", text, 4, 25);
+        b.AddEncryptedFile(kDomain, "Media/exact.txt", std::string(32, 'x'), 1, 32);
+        b.AddEncryptedFile(kDomain, "Media/device only.txt", text, 12);
+        const std::string gone = b.AddEncryptedFile(kDomain, "Media/gone.txt", text, 3);
+        std::filesystem::remove(b.FilePathOfKey(gone));
+        SmsDbRows sms;
+        SmsMessageRow message;
+        message.handle = "+15550001";
+        message.text = "hello";
+        sms.messages.push_back(message);
+        WriteSmsDb(root.Path() + "sms.db", sms);
+        b.AddFileFrom("HomeDomain", kSmsDbPath, root.Path() + "sms.db");
+        b.Finish();
+        DevicePtr device(Listed(b.Path()));
+        ASSERT_EQ(1, UnlockBackupDevice(device.get(), "test123"));
+        ASSERT_EQ(1, AnalyzeBackup(device.get()));
+        const auto path = [&](const char* relative) {
+            return FindFileByPath(device.get(), relative).path;
+        };
+        EXPECT_EQ(text.substr(0, 17), PlainTextOf(device.get(), path("Media/longer.txt")));
+        EXPECT_EQ(text, PlainTextOf(device.get(), path("Media/shorter.txt")))
+            << "a file is never made longer than its plaintext";
+        EXPECT_EQ(std::string(32, 'x'), PlainTextOf(device.get(), path("Media/exact.txt")));
+        const BackedUpFile deviceOnly = FindFileByPath(device.get(), "Media/device only.txt");
+        EXPECT_EQ(0u, deviceOnly.size);
+        EXPECT_EQ(0, PrepareBackupFile(device.get(), deviceOnly.path.c_str()));
+        EXPECT_FALSE(std::filesystem::exists(deviceOnly.path));
+        EXPECT_EQ("", path("Media/gone.txt")) << "a file the backup lacks is not listed";
+        PlistPtr messages(GetContentList(device.get(), kContentMessages));
+        EXPECT_EQ(1u, ArraySize(messages)) << "the databases of a kind decrypt when it loads";
+        // Only what the library handed out can be prepared: nothing of the backup folder itself.
+        EXPECT_EQ(0, PrepareBackupFile(device.get(), (b.Path() + "Manifest.plist").c_str()));
+        EXPECT_EQ(0, PrepareBackupFile(device.get(), (path("Media/exact.txt") + "/../x").c_str()));
+    }
+}
+
+TEST_F(EncryptedBackupTest, ALockedBackupHandsOutNoFileAndAPlainOneItsOwn) {
+    TempDir root;
+    SmallBackup backup(root.Path(), ManifestFormat::kMbdb);
+    const std::string key = backup.builder.AddFile(kDomain, kPicture, "jpeg bytes");
+    backup.builder.Finish();
+    DevicePtr device(Listed(backup.builder.Path()));
+    ASSERT_EQ(1, AnalyzeBackup(device.get()));
+    const std::string cipher = backup.builder.FilePathOfKey(key);
+    EXPECT_EQ(0, PrepareBackupFile(device.get(), cipher.c_str()));
+    CloseBackupFiles(device.get());
+    CloseBackupFiles(nullptr);
+    EXPECT_EQ(0, PrepareBackupFile(nullptr, cipher.c_str()));
+
+    BackupBuilder plain(root.Path(), "plain", ManifestFormat::kMbdb);
+    const std::string plainKey = plain.AddFile(kDomain, kPicture, "jpeg bytes");
+    plain.Finish();
+    DevicePtr plainDevice(Listed(plain.Path()));
+    EXPECT_EQ(1, PrepareBackupFile(plainDevice.get(), plain.FilePathOfKey(plainKey).c_str()));
+    EXPECT_EQ(0, PrepareBackupFile(plainDevice.get(), (plain.Path() + "nothing").c_str()));
+}
+
+// Runs body in a child process that ends with ending, and returns the private folders it left.
+std::set<std::string> FoldersLeftBy(void (*ending)(int), const std::string& folder,
+                                    const std::function<std::set<std::string>()>& list) {
+    const pid_t child = fork();
+    if (child == 0) {
+        BackupDevice* device = NewBackupDevice(folder.c_str());
+        StoreBackupDeviceInfo(device);
+        const bool ok = UnlockBackupDevice(device, "test123") == 1 && AnalyzeBackup(device) == 1 &&
+                        PrepareBackupFile(device, FindFileByPath(device, kPicture).path.c_str());
+        ending(ok ? 0 : 3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return list();
+}
+
+TEST_F(EncryptedBackupTest, PlaintextIsGoneAfterExitAndACrashedRunsFolderAtTheNextStart) {
+    TempDir root;
+    SmallBackup backup(root.Path(), ManifestFormat::kDb);
+    backup.builder.AddFile(kDomain, kPicture, "jpeg bytes");
+    backup.builder.Finish();
+    const auto list = [this] { return PrivateFolders(); };
+    EXPECT_TRUE(FoldersLeftBy(&std::exit, backup.builder.Path(), list).empty());
+    const std::set<std::string> left = FoldersLeftBy(&_exit, backup.builder.Path(), list);
+    ASSERT_EQ(1u, left.size()) << "a crash leaves its folder behind";
+    struct stat st;
+    ASSERT_EQ(0, stat(left.begin()->c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    ASSERT_EQ(0, stat(PrivateBase().c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    void** table = CreateDataRecoveryService();  // the next start
+    EXPECT_TRUE(PrivateFolders().empty());
+    FreeiDeviceBackupService(table);
+}
+
+TEST_F(EncryptedBackupTest, PrivateFoldersGoToTheCacheFolderWithoutARuntimeFolder) {
+    TempDir cache;
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv cacheHome("XDG_CACHE_HOME", cache.Path().c_str());
+    EXPECT_EQ(cache.Path() + "libark-plain", PrivateFolderBase());
+}
+
+}  // namespace
