@@ -33,7 +33,7 @@ long PeakKilobytes() {
 
 // The statements a content type runs, each on the files of one key list of Manifest.db.
 struct RawQuery {
-    ManifestDbKeys keys;
+    DeviceFile file;
     const char* sql;
 };
 
@@ -46,52 +46,52 @@ struct RawLoad {
 std::vector<RawLoad> RawLoads() {
     return {
         {"call history", kContentCallHistory,
-         {{&ManifestDb::GetCallHistoryStoreDbKey,
+         {{DeviceFile::kCallHistoryStore,
            "select zname,zaddress,zdate,zoriginated,zduration,ziso_country_code,zservice_provider,"
            "zlocation from zcallrecord  order by zdate desc"}}},
         {"contacts", kContentContacts,
-         {{&ManifestDb::GetContactKey,
+         {{DeviceFile::kAddressBook,
            "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || "
            "ifnull(Last,'')) as name,Organization,Department,Note,Birthday,JobTitle,Nickname,"
            "CreationDate from ABPerson"},
-          {&ManifestDb::GetContactKey,
+          {DeviceFile::kAddressBook,
            "select  m.record_id, l.value as type,m.value from ABMultiValue m left join "
            "ABMultiValueLabel l on l.rowid=m.label;"},
-          {&ManifestDb::GetContactKey,
+          {DeviceFile::kAddressBook,
            "select m.record_id,l.value,k.value || ':' || a.value from ABMultiValue m "
            ",ABMultiValueLabel l, ABMultiValueEntry a , ABMultiValueEntryKey k on "
            "l.rowid=m.label and a.parent_id = m.uid and k.rowid = a.key;"}}},
         {"messages", kContentMessages,
-         {{&ManifestDb::GetSmsKey,
+         {{DeviceFile::kSms,
            "select distinct c.chat_identifier,m.country,m.service,m.text,m.date,m.is_from_me "
            "from chat c, message m ,handle h where c.chat_identifier = h.id and m.handle_id = "
            "h.rowid order by m.date"}}},
         {"message attachments", kContentMessageAttachments,
-         {{&ManifestDb::GetSmsKey, "select filename,mime_type from attachment"}}},
+         {{DeviceFile::kSms, "select filename,mime_type from attachment"}}},
         {"notes", kContentNotes,
-         {{&ManifestDb::GetNoteKey,
+         {{DeviceFile::kNotes,
            "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner "
            "join ZNOTEBODY b on t.zbody = b.Z_PK"},
-          {&ManifestDb::GetNoteStoreKey,
+          {DeviceFile::kNoteStore,
            "SELECT a.ZCREATIONDATE, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA FROM "
            "ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
            "a.ZMODIFICATIONDATE1 desc"}}},
         {"safari", kContentSafari,
-         {{&ManifestDb::GetSafariHistoryDbKey,
+         {{DeviceFile::kSafariHistoryDb,
            "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,"
            "history_items hi where hv.history_item = hi.id"},
-          {&ManifestDb::GetSafariBookmarkKey, "select title,url,last_modified from bookmarks"}}},
+          {DeviceFile::kSafariBookmarks, "select title,url,last_modified from bookmarks"}}},
         {"calendar", kContentCalendar,
-         {{&ManifestDb::GetCalendarKey,
+         {{DeviceFile::kCalendar,
            "select c.title,ci.summary as title,l.title as location,ci.description,ci.url,"
            "ci.start_date,ci.end_date,ci.start_tz,ci.all_day,ci.status from CalendarItem ci left "
            "join Location l  on ci.location_id = l.ROWID left join Calendar c on c.ROWID = "
            "ci.calendar_id"}}},
         {"reminders", kContentReminders, {}},
         {"voice memos", kContentVoiceMemos,
-         {{&ManifestDb::GetRecordingKey, "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING"}}},
+         {{DeviceFile::kRecordings, "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING"}}},
         {"camera roll", kContentCameraRoll,
-         {{&ManifestDb::GetPhotoKey,
+         {{DeviceFile::kPhotos,
            "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZGENERICASSET where ZFILENAME "
            "is not null and ZDIRECTORY is not null"}}},
         {"photos", kContentPhotos, {}},
@@ -101,7 +101,7 @@ std::vector<RawLoad> RawLoads() {
 double RawMilliseconds(const BackupDevice* device, const RawLoad& load) {
     return Milliseconds([&] {
         for (const RawQuery& query : load.queries) {
-            for (const std::string& path : KeyFilePaths(device, nullptr, query.keys)) {
+            for (const std::string& path : KeyFilePaths(device, query.file)) {
                 SqliteDb db;
                 if (db.OpenReadOnly(path)) {
                     db.ForEachRow(query.sql, [](const SqliteRow&) { return true; });

@@ -1,8 +1,8 @@
 #include "calendar.h"
 
 #include <cstring>
+#include <memory>
 
-#include "date_text.h"
 #include "kind_support.h"
 
 namespace {
@@ -44,13 +44,6 @@ int32_t ItemType(const char* calendarTitle) {
     return 1;
 }
 
-// Dates are seconds since 2001 (REAL on current devices, the fraction dropped); a missing date
-// shows the time of reading.
-std::string DateText(const SqliteRow& row, int column) {
-    if (row.IsNull(column)) return TakeText(GetCurrentDate());
-    return TakeText(Convert2001GMTtoDate(ColumnInt32(row, column)));
-}
-
 bool IsSet(const SqliteRow& row, int column) {
     const char* text = row.Text(column);
     return text != nullptr && *text != '\0' && std::strcmp(text, "0") != 0;
@@ -58,15 +51,10 @@ bool IsSet(const SqliteRow& row, int column) {
 
 }  // namespace
 
-Calendar::~Calendar() {
-    for (CalendarItem* item : items_) delete item;
-}
-
 plist_t Calendar::FindContent(void* device, int selector) {
     if (items_.empty()) {
         const auto* backup = static_cast<const BackupDevice*>(device);
-        for (const std::string& path :
-             KeyFilePaths(backup, &Mbdb::GetCalendarKey, &ManifestDb::GetCalendarKey)) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCalendar)) {
             AddCalendarList(path);
         }
     }
@@ -80,18 +68,19 @@ void Calendar::AddCalendarList(const std::string& path) {
 
 bool Calendar::CalendarItemCallback(const SqliteRow& row) {
     if (row.ColumnCount() < kColumnCount) return true;
-    auto* item = new CalendarItem;
+    auto item = std::make_unique<CalendarItem>();
     item->type = ItemType(row.Text(kCalendarTitle));
     item->title = ColumnText(row, kTitle);
     item->location = ColumnText(row, kLocation);
     item->description = ColumnText(row, kDescription);
     item->url = ColumnText(row, kUrl);
-    item->startDate = DateText(row, kStart);
-    item->endDate = DateText(row, kEnd);
+    // A missing date shows the time of reading.
+    item->startDate = DateColumn(row, kStart, MissingDate::kNow);
+    item->endDate = DateColumn(row, kEnd, MissingDate::kNow);
     item->area = ColumnText(row, kTimeZone);
     item->allDay = IsSet(row, kAllDay) ? "YES" : "NO";
     item->status = IsSet(row, kStatus) ? "Completed" : "Uncompleted";
-    items_.push_back(item);
+    items_.push_back(std::move(item));
     return true;
 }
 
@@ -99,8 +88,8 @@ plist_t Calendar::ConvertToPlist(int selector) const {
     if (items_.empty()) return nullptr;
     plist_t array = plist_new_array();
     PlistDictBuilder dict;
-    for (const CalendarItem* item : items_) {
-        if (!VoCheckAlive(item) || item->type != selector) continue;
+    for (const auto& item : items_) {
+        if (!VoCheckAlive(item.get()) || item->type != selector) continue;
         dict.String("title", item->title)
             .UInt("type", static_cast<uint64_t>(item->type))
             .String("location", item->location)

@@ -1,6 +1,7 @@
 #ifndef LIBARK_KINDS_CALENDAR_H
 #define LIBARK_KINDS_CALENDAR_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
 class Calendar : public Kind {
 public:
     Calendar() = default;
-    ~Calendar() override;
+    ~Calendar() override = default;
     Calendar(const Calendar&) = delete;
     Calendar& operator=(const Calendar&) = delete;
 
@@ -39,7 +40,7 @@ public:
 private:
     bool CalendarItemCallback(const SqliteRow& row);
 
-    std::vector<CalendarItem*> items_;
+    std::vector<std::unique_ptr<CalendarItem>> items_;
 };
 
 #endif

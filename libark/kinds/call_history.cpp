@@ -1,6 +1,7 @@
 #include "call_history.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "contact.h"
 #include "date_text.h"
@@ -41,23 +42,18 @@ const char* OriginatedType(const SqliteRow& row, int column) {
 
 }  // namespace
 
-CallHistory::~CallHistory() {
-    for (Call* call : calls_) delete call;
-}
-
 plist_t CallHistory::FindContent(void* device, int) {
     if (!calls_.empty()) return ConvertToPlist();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    if (ManifestDbOf(backup) != nullptr) {
-        for (const std::string& path :
-             KeyFilePaths(backup, nullptr, &ManifestDb::GetCallHistoryStoreDbKey)) {
+    if (UsesManifestDb(backup)) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCallHistoryStore)) {
             AddCallHistoryStoreListiOS10(device, path);
         }
-    } else if (MbdbOf(backup) != nullptr) {
-        for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetCallKey, nullptr)) {
+    } else if (ManifestOf(backup) != nullptr) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCallHistory)) {
             AddCallHistoryList(device, path);
         }
-        for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetCallStoreKey, nullptr)) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCallHistoryStore)) {
             AddCallHistoryStoreListiOS9(device, path);
         }
     }
@@ -77,18 +73,15 @@ void CallHistory::AddCallHistoryStoreListiOS9(void* device, const std::string& p
 }
 
 // A store without the provider and location columns is read with the shorter statement rather
-// than lost; rows of a statement that broke part-way are not read twice.
+// than lost.
 void CallHistory::AddCallHistoryStoreListiOS10(void* device, const std::string& path) {
     auto onRow = [this](const SqliteRow& row) { return CallRecordCallback(row); };
-    const size_t before = calls_.size();
-    bool read = QueryDatabase(path, {kCallRecordIos10Sql}, onRow);
-    if (!read && calls_.size() == before) read = QueryDatabase(path, {kCallRecordIos9Sql}, onRow);
-    if (read) NameCalls(device);
+    if (QueryDatabase(path, {kCallRecordIos10Sql, kCallRecordIos9Sql}, onRow)) NameCalls(device);
 }
 
 // call_history.db counts seconds since 1970.
 bool CallHistory::CallCallback(const SqliteRow& row) {
-    auto* call = new Call;
+    auto call = std::make_unique<Call>();
     call->name = ColumnText(row, 0);
     call->address = ColumnText(row, 1);
     call->date = TakeText(Convert1900GMTDate(ColumnInt32(row, 2)));
@@ -96,13 +89,13 @@ bool CallHistory::CallCallback(const SqliteRow& row) {
     call->duration = DurationText(row.Int64(4));
     call->countryCode = ColumnText(row, 5);
     call->networkCode = ColumnText(row, 6);
-    calls_.push_back(call);
+    calls_.push_back(std::move(call));
     return true;
 }
 
 // CallHistory.storedata counts seconds since 2001, with a fraction that is dropped.
 bool CallHistory::CallRecordCallback(const SqliteRow& row) {
-    auto* call = new Call;
+    auto call = std::make_unique<Call>();
     call->name = ColumnText(row, 0);
     call->address = ColumnText(row, 1);
     call->date = TakeText(Convert2001GMTtoDate(ColumnInt32(row, 2)));
@@ -111,7 +104,7 @@ bool CallHistory::CallRecordCallback(const SqliteRow& row) {
     call->countryCode = ColumnText(row, 5);
     call->networkCode = ColumnText(row, 6);
     call->location = ColumnText(row, 7);
-    calls_.push_back(call);
+    calls_.push_back(std::move(call));
     return true;
 }
 
@@ -120,7 +113,7 @@ bool CallHistory::CallRecordCallback(const SqliteRow& row) {
 void CallHistory::NameCalls(void* device) {
     if (!VoCheckAlive(contact_)) return;
     for (; namedUpTo_ < calls_.size(); ++namedUpTo_) {
-        Call* call = calls_[namedUpTo_];
+        Call* call = calls_[namedUpTo_].get();
         if (!call->name.empty()) continue;
         if (const char* name = contact_->FindNameByPhone(device, call->address.c_str())) {
             call->name = name;
@@ -132,8 +125,8 @@ plist_t CallHistory::ConvertToPlist() const {
     if (calls_.empty()) return nullptr;
     plist_t array = plist_new_array();
     PlistDictBuilder dict;
-    for (const Call* call : calls_) {
-        if (!VoCheckAlive(call)) continue;
+    for (const auto& call : calls_) {
+        if (!VoCheckAlive(call.get())) continue;
         dict.String("name", call->name)
             .String("address", call->address)
             .String("date", call->date)

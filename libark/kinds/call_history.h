@@ -2,6 +2,7 @@
 #define LIBARK_KINDS_CALL_HISTORY_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
 class CallHistory : public Kind {
 public:
     CallHistory() = default;
-    ~CallHistory() override;
+    ~CallHistory() override = default;
     CallHistory(const CallHistory&) = delete;
     CallHistory& operator=(const CallHistory&) = delete;
 
@@ -43,7 +44,7 @@ private:
     void NameCalls(void* device);
     plist_t ConvertToPlist() const;
 
-    std::vector<Call*> calls_;    // owned, in the order read
+    std::vector<std::unique_ptr<Call>> calls_;  // in the order read
     size_t namedUpTo_ = 0;        // calls before this index have been looked up already
     Contact* contact_ = nullptr;  // not owned
 };

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "date_text.h"
 #include "kind_support.h"
 #include "string_util.h"
 
@@ -52,12 +51,6 @@ std::string PhoneDigits(const std::string& value) {
     return digits;
 }
 
-std::string CreationDateText(const SqliteRow& row, int column) {
-    const char* text = row.Text(column);
-    if (text == nullptr || *text == '\0') return "";
-    return TakeText(Convert2001GMTtoDate(ColumnInt32(row, column)));
-}
-
 // A label used once maps to its value; a repeated label maps to an array of its values in order,
 // since a dictionary cannot hold one key twice.
 plist_t PropertiesDict(const Person& person) {
@@ -81,13 +74,6 @@ plist_t PropertiesDict(const Person& person) {
 
 }  // namespace
 
-Contact::~Contact() {
-    for (PersonMap* map : maps_) {
-        for (auto& entry : *map) delete entry.second;
-        delete map;
-    }
-}
-
 plist_t Contact::FindContent(void* device, int) {
     if (maps_.empty()) StorePersonMap(device);
     plist_t array = plist_new_array();
@@ -97,10 +83,9 @@ plist_t Contact::FindContent(void* device, int) {
 
 void Contact::StorePersonMap(void* device) {
     const auto* backup = static_cast<const BackupDevice*>(device);
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetContactKey, &ManifestDb::GetContactKey)) {
-        maps_.push_back(new PersonMap);
-        AddContactList(maps_.back(), path);
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kAddressBook)) {
+        maps_.push_back(std::make_unique<PersonMap>());
+        AddContactList(maps_.back().get(), path);
     }
 }
 
@@ -113,7 +98,7 @@ void Contact::AddContactList(PersonMap* map, const std::string& path) {
 }
 
 bool Contact::PersonCallback(PersonMap* map, const SqliteRow& row) {
-    auto* person = new Person;
+    auto person = std::make_unique<Person>();
     person->recordId = ColumnInt32(row, 0);
     person->name = TakeDeleted(row.Text(1), " ", " ");
     person->organization = ColumnText(row, 2);
@@ -122,16 +107,15 @@ bool Contact::PersonCallback(PersonMap* map, const SqliteRow& row) {
     person->birthday = ColumnText(row, 5);
     person->jobTitle = ColumnText(row, 6);
     person->nickname = ColumnText(row, 7);
-    person->creationDate = CreationDateText(row, 8);
-    Person*& slot = (*map)[person->recordId];
-    delete slot;
-    slot = person;
+    person->creationDate = DateColumn(row, 8, MissingDate::kEmpty);
+    const int32_t recordId = person->recordId;
+    (*map)[recordId] = std::move(person);
     return true;
 }
 
 bool Contact::MultiValueCallback(PersonMap* map, const SqliteRow& row) {
     const auto found = map->find(ColumnInt32(row, 0));
-    if (found == map->end() || !VoCheckAlive(found->second)) return true;
+    if (found == map->end() || !VoCheckAlive(found->second.get())) return true;
     found->second->properties.emplace_back(PropertyLabel(row.Text(1)), PropertyValue(row.Text(2)));
     return true;
 }
@@ -139,7 +123,7 @@ bool Contact::MultiValueCallback(PersonMap* map, const SqliteRow& row) {
 void Contact::ConvertToPlist(const PersonMap& map, plist_t array) {
     PlistDictBuilder dict;
     for (const auto& entry : map) {
-        const Person* person = entry.second;
+        const Person* person = entry.second.get();
         if (!VoCheckAlive(person)) continue;
         dict.UInt("id", static_cast<uint32_t>(person->recordId))
             .String("name", person->name)
@@ -172,10 +156,10 @@ const char* Contact::FindNameByPhone(void* device, const char* phone) {
 void Contact::BuildPhoneIndexes() {
     phoneIndexes_.clear();
     std::vector<std::string> pieces;
-    for (const PersonMap* map : maps_) {
+    for (const auto& map : maps_) {
         PhoneIndex& index = phoneIndexes_.emplace_back();
         for (const auto& entry : *map) {
-            const Person* person = entry.second;
+            const Person* person = entry.second.get();
             if (!VoCheckAlive(person)) continue;
             for (const auto& property : person->properties) {
                 pieces.clear();

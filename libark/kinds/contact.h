@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -32,10 +33,10 @@ public:
 // from all of them for calls and messages.
 class Contact : public Kind {
 public:
-    using PersonMap = std::map<int32_t, Person*>;  // owns its persons
+    using PersonMap = std::map<int32_t, std::unique_ptr<Person>>;
 
     Contact() = default;
-    ~Contact() override;
+    ~Contact() override = default;
     Contact(const Contact&) = delete;
     Contact& operator=(const Contact&) = delete;
 
@@ -56,7 +57,7 @@ private:
     static void ConvertToPlist(const PersonMap& map, plist_t array);
     void BuildPhoneIndexes();
 
-    std::vector<PersonMap*> maps_;
+    std::vector<std::unique_ptr<PersonMap>> maps_;
     std::vector<PhoneIndex> phoneIndexes_;
 };
 

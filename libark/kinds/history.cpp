@@ -17,13 +17,6 @@ const char kHistoryDbSql[] =
     "where hv.history_item = hi.id";
 const char kBookmarkSql[] = "select title,url,last_modified from bookmarks";
 
-// Seconds since 2001 in 32 bits, fraction dropped; a null column stands for "now".
-std::string DateOrNow(const SqliteRow& row, int column) {
-    if (row.IsNull(column)) return TakeText(GetCurrentDate());
-    const int64_t seconds = std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX);
-    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
-}
-
 // History.plist keeps the visit time as a decimal text of seconds since 2001.
 std::string PlistDateText(plist_t node) {
     if (plist_get_node_type(node) != PLIST_STRING) return std::string();
@@ -67,16 +60,16 @@ void AppendPlistEntry(plist_t entry, plist_t array) {
 plist_t History::FindContent(void* device, int) {
     plist_t array = plist_new_array();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetSafariHistoryKey, &ManifestDb::GetSafariHistoryPlistKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kSafariHistoryPlist)) {
         AddHistoryList(path, array);
     }
-    for (const std::string& path :
-         KeyFilePaths(backup, nullptr, &ManifestDb::GetSafariHistoryDbKey)) {
-        AddHistoryDb(path, array);
+    // Older backups with a Manifest.mbdb predate History.db.
+    if (UsesManifestDb(backup)) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kSafariHistoryDb)) {
+            AddHistoryDb(path, array);
+        }
     }
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetSafariBookmarkKey, &ManifestDb::GetSafariBookmarkKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kSafariBookmarks)) {
         AddBookmarkList(path, array);
     }
     return array;
@@ -105,7 +98,7 @@ void History::AddHistoryDb(const std::string& path, plist_t array) {
             .String("url", ColumnText(row, kUrl))
             .String("type", "history")
             .String("title", ColumnText(row, kTitle))
-            .String("lastVisitedDate", DateOrNow(row, kVisitTime))
+            .String("lastVisitedDate", DateColumn(row, kVisitTime, MissingDate::kNow))
             .UInt("visitCount", static_cast<uint64_t>(std::max<int64_t>(row.Int64(kVisitCount), 0)))
             .AppendTo(array);
         return true;
@@ -122,7 +115,7 @@ void History::AddBookmarkList(const std::string& path, plist_t array) {
             .String("url", url)
             .String("type", "bookmark")
             .String("title", ColumnText(row, kTitle))
-            .String("lastVisitedDate", DateOrNow(row, kLastModified))
+            .String("lastVisitedDate", DateColumn(row, kLastModified, MissingDate::kNow))
             .UInt("visitCount", 1)
             .AppendTo(array);
         return true;

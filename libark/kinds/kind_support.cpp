@@ -4,50 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
+#include "date_text.h"
 #include "encrypted_backup.h"
-#include "manifest_index.h"
 #include "vo_tool.h"
-
-namespace {
-
-constexpr int kMbdbType = 0;
-constexpr int kManifestDbType = 1;
-
-template <typename Reader>
-Reader* ReaderOf(const BackupDevice* device, int type) {
-    if (device == nullptr || device->manifestType != type || device->manifest == nullptr) {
-        return nullptr;
-    }
-    VoBase* base = static_cast<VoBase*>(device->manifest);
-    if (!VoCheckAlive(base)) return nullptr;
-    return static_cast<Reader*>(base);
-}
-
-// Both readers hold records with a relative path and a file key under different names.
-const std::string& RelativePathOf(const Mbdb::MBFileRecord* record) { return record->path; }
-const std::string& RelativePathOf(const ManifestDb::DBFileRecord* record) {
-    return record->relativePath;
-}
-
-template <typename Reader>
-BackedUpFile FindIn(Reader* reader, const BackupDevice* device, const std::string& relativePath) {
-    const auto& paths = reader->GetQueryPathKeyMap();
-    const auto found = paths.find(relativePath);
-    if (found == paths.end() || !VoCheckAlive(found->second)) return BackedUpFile();
-    return FileOfKey(device, found->second->fileID);
-}
-
-template <typename Reader>
-void WalkContaining(Reader* reader, const BackupDevice* device, const std::string& fragment,
-                    const std::function<bool(const BackedUpFile&)>& visit) {
-    for (const auto* record : reader->GetContentList()) {
-        if (!VoCheckAlive(record)) continue;
-        if (RelativePathOf(record).find(fragment) == std::string::npos) continue;
-        if (!visit(FileOfKey(device, record->fileID))) return;
-    }
-}
-
-}  // namespace
 
 BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key) {
     BackedUpFile file;
@@ -62,21 +21,26 @@ BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key) {
     return file;
 }
 
-Mbdb* MbdbOf(const BackupDevice* device) { return ReaderOf<Mbdb>(device, kMbdbType); }
-
-ManifestDb* ManifestDbOf(const BackupDevice* device) {
-    return ReaderOf<ManifestDb>(device, kManifestDbType);
+const Manifest* ManifestOf(const BackupDevice* device) {
+    if (device == nullptr || device->manifest == nullptr) return nullptr;
+    if (device->manifestType != kManifestMbdb && device->manifestType != kManifestDb) {
+        return nullptr;
+    }
+    VoBase* base = static_cast<VoBase*>(device->manifest);
+    if (!VoCheckAlive(base)) return nullptr;
+    return static_cast<const Manifest*>(base);
 }
 
-std::vector<std::string> KeyFilePaths(const BackupDevice* device, MbdbKeys mbdbKeys,
-                                      ManifestDbKeys dbKeys) {
-    std::vector<std::string> keys;
-    if (Mbdb* mbdb = MbdbOf(device); mbdb != nullptr && mbdbKeys != nullptr) {
-        keys = (mbdb->*mbdbKeys)();
-    } else if (ManifestDb* db = ManifestDbOf(device); db != nullptr && dbKeys != nullptr) {
-        keys = (db->*dbKeys)();
-    }
+bool UsesManifestDb(const BackupDevice* device) {
+    const Manifest* manifest = ManifestOf(device);
+    return manifest != nullptr && manifest->Type() == kManifestDb;
+}
+
+std::vector<std::string> KeyFilePaths(const BackupDevice* device, DeviceFile file) {
     std::vector<std::string> paths;
+    const Manifest* manifest = ManifestOf(device);
+    if (manifest == nullptr) return paths;
+    const std::vector<std::string>& keys = manifest->KeysOf(file);
     paths.reserve(keys.size());
     // A kind's databases are decrypted when the kind loads.
     if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) {
@@ -91,28 +55,51 @@ std::vector<std::string> KeyFilePaths(const BackupDevice* device, MbdbKeys mbdbK
     return paths;
 }
 
-bool QueryDatabase(const std::string& path, std::initializer_list<const char*> statements,
-                   const std::function<bool(const SqliteRow&)>& onRow) {
+namespace {
+
+bool RunStatements(const std::string& path, const QueryStatement* first, size_t count) {
     SqliteDb db;
     if (!db.OpenReadOnly(path)) return false;
-    for (const char* sql : statements) {
-        if (db.ForEachRow(sql, onRow)) return true;
+    for (const QueryStatement* statement = first; statement != first + count; ++statement) {
+        bool delivered = false;
+        const bool read = db.ForEachRow(statement->sql, [&](const SqliteRow& row) {
+            delivered = true;
+            return statement->onRow(row);
+        });
+        if (read) return true;
+        if (delivered) return false;
     }
     return false;
 }
 
+}  // namespace
+
+bool QueryDatabase(const std::string& path, std::initializer_list<QueryStatement> statements) {
+    return RunStatements(path, statements.begin(), statements.size());
+}
+
+bool QueryDatabase(const std::string& path, std::initializer_list<const char*> statements,
+                   const RowHandler& onRow) {
+    std::vector<QueryStatement> list;
+    list.reserve(statements.size());
+    for (const char* sql : statements) list.push_back(QueryStatement{sql, onRow});
+    return RunStatements(path, list.data(), list.size());
+}
+
 BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relativePath) {
-    if (Mbdb* mbdb = MbdbOf(device)) return FindIn(mbdb, device, relativePath);
-    if (ManifestDb* db = ManifestDbOf(device)) return FindIn(db, device, relativePath);
-    return BackedUpFile();
+    const Manifest* manifest = ManifestOf(device);
+    const ManifestEntry* entry = manifest != nullptr ? manifest->EntryOfPath(relativePath) : nullptr;
+    if (entry == nullptr) return BackedUpFile();
+    return FileOfKey(device, *entry->fileKey);
 }
 
 void ForEachFileContaining(const BackupDevice* device, const std::string& fragment,
                            const std::function<bool(const BackedUpFile&)>& visit) {
-    if (Mbdb* mbdb = MbdbOf(device)) {
-        WalkContaining(mbdb, device, fragment, visit);
-    } else if (ManifestDb* db = ManifestDbOf(device)) {
-        WalkContaining(db, device, fragment, visit);
+    const Manifest* manifest = ManifestOf(device);
+    if (manifest == nullptr) return;
+    for (const ManifestEntry& entry : manifest->Entries()) {
+        if (entry.relativePath->find(fragment) == std::string::npos) continue;
+        if (!visit(FileOfKey(device, *entry.fileKey))) return;
     }
 }
 
@@ -143,6 +130,14 @@ void AppendMediaItem(PlistDictBuilder& dict, plist_t array, const std::string& f
         .UInt("type", static_cast<uint64_t>(type))
         .String("query_path", queryPath)
         .AppendTo(array);
+}
+
+std::string DateColumn(const SqliteRow& row, int column, MissingDate missing) {
+    if (row.IsNull(column)) {
+        return missing == MissingDate::kNow ? TakeText(GetCurrentDate()) : std::string();
+    }
+    if (missing == MissingDate::kEmpty && *row.Text(column) == '\0') return std::string();
+    return TakeText(Convert2001GMTtoDate(ColumnInt32(row, column)));
 }
 
 std::string ColumnText(const SqliteRow& row, int column) {

@@ -13,28 +13,35 @@
 #include <vector>
 
 #include "libark.h"
-#include "manifest_db.h"
-#include "mbdb.h"
+#include "manifest.h"
 #include "sqlite_db.h"
 
-// The device's manifest reader of the matching type, or null (not analysed, other type, dead).
-Mbdb* MbdbOf(const BackupDevice* device);
-ManifestDb* ManifestDbOf(const BackupDevice* device);
+// The device's manifest reader, or null (not analysed, unknown type, dead).
+const Manifest* ManifestOf(const BackupDevice* device);
+// True when the device's manifest is the SQLite Manifest.db.
+bool UsesManifestDb(const BackupDevice* device);
 
-using MbdbKeys = std::vector<std::string>& (Mbdb::*)();
-using ManifestDbKeys = std::vector<std::string>& (ManifestDb::*)();
+// Absolute paths of the files of one device database, in manifest order: flat for
+// Manifest.mbdb backups, in two-character subfolders for Manifest.db backups. Nothing before
+// analysis.
+std::vector<std::string> KeyFilePaths(const BackupDevice* device, DeviceFile file);
 
-// Absolute paths of the files of one key list, in key order: flat for Manifest.mbdb backups,
-// in two-character subfolders for Manifest.db backups. A null accessor means the kind reads no
-// such list for that manifest type; any other manifest type yields nothing.
-std::vector<std::string> KeyFilePaths(const BackupDevice* device, MbdbKeys mbdbKeys,
-                                      ManifestDbKeys dbKeys);
+using RowHandler = std::function<bool(const SqliteRow&)>;
 
-// Opens path read-only and runs each statement until one prepares and runs to its end; rows go
-// to onRow (return false to stop early). Rows of a statement that failed part-way stay
-// delivered. True when some statement succeeded.
+// One statement of a query and where its rows go (return false to stop early).
+struct QueryStatement {
+    const char* sql;
+    RowHandler onRow;
+};
+
+// Opens path read-only and runs the statements newest first: a device database changes its
+// layout between releases, and the next (older) statement is tried only when the one before it
+// failed before its first row. Rows of a statement that failed part-way stay delivered and end
+// the query, so no row is read twice. True when a statement ran to its end.
+bool QueryDatabase(const std::string& path, std::initializer_list<QueryStatement> statements);
+// The same with one row handler for every statement.
 bool QueryDatabase(const std::string& path, std::initializer_list<const char*> statements,
-                   const std::function<bool(const SqliteRow&)>& onRow);
+                   const RowHandler& onRow);
 
 // A backed-up file found through the manifest.
 struct BackedUpFile {
@@ -77,6 +84,14 @@ private:
 void AppendMediaItem(PlistDictBuilder& dict, plist_t array, const std::string& fileName,
                      const std::string& path, uint64_t size, int32_t type,
                      const std::string& queryPath);
+
+// What a date column without a value shows.
+enum class MissingDate { kNow, kEmpty };
+
+// A column of seconds since 2001 as date text; 32 bits, a REAL column's fraction dropped. A
+// NULL column shows the time of reading (kNow) or "" (kEmpty, which also takes an empty text
+// as missing).
+std::string DateColumn(const SqliteRow& row, int column, MissingDate missing);
 
 // Text of a column with "" for null.
 std::string ColumnText(const SqliteRow& row, int column);

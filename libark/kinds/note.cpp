@@ -1,9 +1,7 @@
 #include "note.h"
 
 #include <algorithm>
-#include <climits>
 
-#include "date_text.h"
 #include "kind_support.h"
 #include "note_body.h"
 
@@ -23,17 +21,10 @@ const char kNoteStoreWithoutCreationDateSql[] =
 
 enum Column { kCreated, kModified, kTitle, kBody };
 
-// Dates count seconds since 2001 in 32 bits; REAL columns drop their fraction.
-std::string DateText(const SqliteRow& row, int column) {
-    if (row.IsNull(column)) return std::string();
-    const int64_t seconds = std::clamp<int64_t>(row.Int64(column), INT32_MIN, INT32_MAX);
-    return TakeText(Convert2001GMTtoDate(static_cast<int32_t>(seconds)));
-}
-
 void AppendNote(const SqliteRow& row, const std::string& body, plist_t array) {
     PlistDictBuilder()
-        .String("create_date", DateText(row, kCreated))
-        .String("modify_date", DateText(row, kModified))
+        .String("create_date", DateColumn(row, kCreated, MissingDate::kEmpty))
+        .String("modify_date", DateColumn(row, kModified, MissingDate::kEmpty))
         .String("title", ColumnText(row, kTitle))
         .String("body", body)
         .AppendTo(array);
@@ -44,12 +35,10 @@ void AppendNote(const SqliteRow& row, const std::string& body, plist_t array) {
 plist_t Note::FindContent(void* device, int) {
     plist_t array = plist_new_array();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetNoteKey, &ManifestDb::GetNoteKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kNotes)) {
         AddNoteList(path, array);
     }
-    for (const std::string& path :
-         KeyFilePaths(backup, &Mbdb::GetNoteStoreKey, &ManifestDb::GetNoteStoreKey)) {
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kNoteStore)) {
         AddNoteStoreList(path, array);
     }
     return array;
@@ -63,9 +52,7 @@ void Note::AddNoteList(const std::string& path, plist_t array) {
 }
 
 void Note::AddNoteStoreList(const std::string& path, plist_t array) {
-    bool anyRow = false;
-    const auto onRow = [array, &anyRow](const SqliteRow& row) {
-        anyRow = true;
+    const auto onRow = [array](const SqliteRow& row) {
         int size = 0;
         const unsigned char* data = row.Blob(kBody, &size);
         std::string body;
@@ -75,6 +62,5 @@ void Note::AddNoteStoreList(const std::string& path, plist_t array) {
         }
         return true;
     };
-    if (QueryDatabase(path, {kNoteStoreSql}, onRow) || anyRow) return;
-    QueryDatabase(path, {kNoteStoreWithoutCreationDateSql}, onRow);
+    QueryDatabase(path, {kNoteStoreSql, kNoteStoreWithoutCreationDateSql}, onRow);
 }

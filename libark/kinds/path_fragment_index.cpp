@@ -11,22 +11,15 @@ uint64_t PrefixKey(const char* bytes) {
     return key;
 }
 
-template <typename Records, typename Field, typename Out>
-void CollectRecords(const Records& list, Field relativePath, Out* out) {
-    out->reserve(list.size());
-    for (const auto* record : list) {
-        if (VoCheckAlive(record)) out->push_back({&(record->*relativePath), &record->fileID});
-    }
-}
-
 }  // namespace
 
 void PathFragmentIndex::Build() {
     built_ = true;
-    if (Mbdb* mbdb = MbdbOf(device_)) {
-        CollectRecords(mbdb->GetContentList(), &Mbdb::MBFileRecord::path, &records_);
-    } else if (ManifestDb* db = ManifestDbOf(device_)) {
-        CollectRecords(db->GetContentList(), &ManifestDb::DBFileRecord::relativePath, &records_);
+    if (const Manifest* manifest = ManifestOf(device_)) {
+        records_.reserve(manifest->Entries().size());
+        for (const ManifestEntry& entry : manifest->Entries()) {
+            records_.push_back({entry.relativePath, entry.fileKey});
+        }
     }
     for (size_t i = 0; i < records_.size(); ++i) {
         AddComponents(*records_[i].relativePath, static_cast<uint32_t>(i));

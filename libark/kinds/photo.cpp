@@ -1,5 +1,7 @@
 #include "photo.h"
 
+#include <memory>
+
 #include "kind_support.h"
 #include "path_fragment_index.h"
 
@@ -44,15 +46,10 @@ bool ResolveContaining(PathFragmentIndex* index, GenericAsset* asset) {
 
 }  // namespace
 
-Photo::~Photo() {
-    for (GenericAsset* asset : assets_) delete asset;
-}
-
 plist_t Photo::FindContent(void* device, int selector) {
     if (assets_.empty()) {
         const auto* backup = static_cast<const BackupDevice*>(device);
-        for (const std::string& path :
-             KeyFilePaths(backup, &Mbdb::GetPhotoKey, &ManifestDb::GetPhotoKey)) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kPhotos)) {
             AddPhotoList(path);
         }
         ResolveFiles(backup);
@@ -67,27 +64,23 @@ void Photo::AddPhotoList(const std::string& path) {
 
 bool Photo::GenericAssetCallback(const SqliteRow& row) {
     if (row.ColumnCount() < kColumnCount) return true;
-    auto* asset = new GenericAsset;
+    auto asset = std::make_unique<GenericAsset>();
     asset->relativePath = ColumnText(row, kRelativePath);
     asset->fileName = ColumnText(row, kFileName);
     asset->type = asset->relativePath.find("DCIM") != std::string::npos ? kCameraRoll : 0;
-    assets_.push_back(asset);
+    assets_.push_back(std::move(asset));
     return true;
 }
 
 void Photo::ResolveFiles(const BackupDevice* device) {
-    const bool manifestDb = ManifestDbOf(device) != nullptr;
+    const bool manifestDb = UsesManifestDb(device);
     PathFragmentIndex index(device);
-    std::vector<GenericAsset*> kept;
-    for (GenericAsset* asset : assets_) {
+    std::vector<std::unique_ptr<GenericAsset>> kept;
+    for (auto& asset : assets_) {
         const bool found = manifestDb && asset->type == kCameraRoll
-                               ? ResolveInMedia(device, asset)
-                               : ResolveContaining(&index, asset);
-        if (found) {
-            kept.push_back(asset);
-        } else {
-            delete asset;
-        }
+                               ? ResolveInMedia(device, asset.get())
+                               : ResolveContaining(&index, asset.get());
+        if (found) kept.push_back(std::move(asset));
     }
     assets_.swap(kept);
 }
@@ -96,8 +89,8 @@ plist_t Photo::ConvertToPlist(int selector) const {
     if (assets_.empty()) return nullptr;
     plist_t array = plist_new_array();
     PlistDictBuilder dict;
-    for (const GenericAsset* asset : assets_) {
-        if (!VoCheckAlive(asset) || asset->type != selector || asset->path.empty()) continue;
+    for (const auto& asset : assets_) {
+        if (!VoCheckAlive(asset.get()) || asset->type != selector || asset->path.empty()) continue;
         AppendMediaItem(dict, array, asset->fileName, asset->path, asset->size, asset->type,
                         asset->relativePath);
     }

@@ -2,6 +2,7 @@
 #define LIBARK_KINDS_PHOTO_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
 class Photo : public Kind {
 public:
     Photo() = default;
-    ~Photo() override;
+    ~Photo() override = default;
     Photo(const Photo&) = delete;
     Photo& operator=(const Photo&) = delete;
 
@@ -38,7 +39,7 @@ private:
     bool GenericAssetCallback(const SqliteRow& row);
     void ResolveFiles(const BackupDevice* device);
 
-    std::vector<GenericAsset*> assets_;
+    std::vector<std::unique_ptr<GenericAsset>> assets_;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "recording.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "date_text.h"
 #include "kind_support.h"
@@ -25,8 +26,9 @@ BackedUpFile FirstFileContaining(const BackupDevice* device, const std::string& 
 }
 
 BackedUpFile AudioFileOf(const BackupDevice* device, const VoiceMemos& memo) {
-    if (MbdbOf(device) != nullptr) return FirstFileContaining(device, memo.name);
-    if (ManifestDbOf(device) == nullptr || memo.relativePath.size() <= kHomePrefixLength) {
+    if (ManifestOf(device) == nullptr) return BackedUpFile();
+    if (!UsesManifestDb(device)) return FirstFileContaining(device, memo.name);
+    if (memo.relativePath.size() <= kHomePrefixLength) {
         return BackedUpFile();
     }
     return FindFileByPath(device, memo.relativePath.substr(kHomePrefixLength));
@@ -34,15 +36,10 @@ BackedUpFile AudioFileOf(const BackupDevice* device, const VoiceMemos& memo) {
 
 }  // namespace
 
-Recording::~Recording() {
-    for (VoiceMemos* memo : memos_) delete memo;
-}
-
 plist_t Recording::FindContent(void* device, int) {
     if (memos_.empty()) {
         const auto* backup = static_cast<const BackupDevice*>(device);
-        for (const std::string& path :
-             KeyFilePaths(backup, &Mbdb::GetRecordingKey, &ManifestDb::GetRecordingKey)) {
+        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kRecordings)) {
             AddRecordingList(path);
         }
         ResolveFiles(backup);
@@ -60,7 +57,7 @@ bool Recording::RecordingCallback(const SqliteRow& row) {
     const std::string stored = ColumnText(row, kPath);
     const size_t slash = stored.rfind('/');
     if (slash == std::string::npos || slash + 1 == stored.size()) return true;
-    auto* memo = new VoiceMemos;
+    auto memo = std::make_unique<VoiceMemos>();
     // Core Data keeps both as REAL seconds; the fraction is dropped.
     memo->date = TakeText(Convert2001GMTtoDate(ColumnInt32(row, kDate)));
     const int32_t duration = std::max(ColumnInt32(row, kDuration), 0);
@@ -68,21 +65,18 @@ bool Recording::RecordingCallback(const SqliteRow& row) {
     memo->title = ColumnText(row, kLabel);
     memo->relativePath = stored;
     memo->name = stored.substr(slash + 1);
-    memos_.push_back(memo);
+    memos_.push_back(std::move(memo));
     return true;
 }
 
 void Recording::ResolveFiles(const BackupDevice* device) {
-    std::vector<VoiceMemos*> kept;
-    for (VoiceMemos* memo : memos_) {
+    std::vector<std::unique_ptr<VoiceMemos>> kept;
+    for (auto& memo : memos_) {
         const BackedUpFile file = AudioFileOf(device, *memo);
-        if (file.path.empty() || file.size == 0) {
-            delete memo;
-            continue;
-        }
+        if (file.path.empty() || file.size == 0) continue;
         memo->path = file.path;
         memo->size = file.size;
-        kept.push_back(memo);
+        kept.push_back(std::move(memo));
     }
     memos_.swap(kept);
 }
@@ -91,8 +85,8 @@ plist_t Recording::ConvertToPlist() const {
     if (memos_.empty()) return nullptr;
     plist_t array = plist_new_array();
     PlistDictBuilder dict;
-    for (const VoiceMemos* memo : memos_) {
-        if (!VoCheckAlive(memo)) continue;
+    for (const auto& memo : memos_) {
+        if (!VoCheckAlive(memo.get())) continue;
         dict.String("date", memo->date)
             .String("title", memo->title)
             .String("duration", memo->duration)

@@ -2,6 +2,7 @@
 #define LIBARK_KINDS_RECORDING_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
 class Recording : public Kind {
 public:
     Recording() = default;
-    ~Recording() override;
+    ~Recording() override = default;
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
@@ -39,7 +40,7 @@ private:
     bool RecordingCallback(const SqliteRow& row);
     void ResolveFiles(const BackupDevice* device);
 
-    std::vector<VoiceMemos*> memos_;
+    std::vector<std::unique_ptr<VoiceMemos>> memos_;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,10 @@ public:
 class Sms : public Kind {
 public:
     // Byte-wise key order; looked up without building a key string per row.
-    using ChatMap = std::map<std::string, Chat*, std::less<>>;  // owns its chats
+    using ChatMap = std::map<std::string, std::unique_ptr<Chat>, std::less<>>;
 
     Sms() = default;
-    ~Sms() override;
+    ~Sms() override = default;
     Sms(const Sms&) = delete;
     Sms& operator=(const Sms&) = delete;
 
@@ -51,9 +52,8 @@ private:
     void NameChats(void* device, const ChatMap& map);
     // Releases the messages it converts.
     static void ConvertToPlist(ChatMap* map, plist_t array);
-    void FreeMaps();
 
-    std::vector<ChatMap*> maps_;  // one per database of the last request
+    std::vector<std::unique_ptr<ChatMap>> maps_;  // one per database of the last request
     Contact* contact_ = nullptr;  // not owned
 };
 

@@ -1,6 +1,7 @@
 #include "sms_attachment.h"
 
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "kind_support.h"
@@ -25,16 +26,12 @@ std::string FileName(size_t position, const std::string& relativePath) {
 
 }  // namespace
 
-SmsAttachment::~SmsAttachment() {
-    for (AttachmentAsset* asset : assets_) delete asset;
-}
-
 plist_t SmsAttachment::FindContent(void* device, int) {
     if (!assets_.empty()) return ConvertToPlist();
     const auto* backup = static_cast<const BackupDevice*>(device);
-    const bool manifestDb = ManifestDbOf(backup) != nullptr;
-    if (!manifestDb && MbdbOf(backup) == nullptr) return nullptr;
-    for (const std::string& path : KeyFilePaths(backup, &Mbdb::GetSmsKey, &ManifestDb::GetSmsKey)) {
+    if (ManifestOf(backup) == nullptr) return nullptr;
+    const bool manifestDb = UsesManifestDb(backup);
+    for (const std::string& path : KeyFilePaths(backup, DeviceFile::kSms)) {
         AddAttachmentList(path);
     }
     ResolveFiles(backup, manifestDb);
@@ -42,13 +39,13 @@ plist_t SmsAttachment::FindContent(void* device, int) {
 }
 
 void SmsAttachment::AddAttachmentList(const std::string& path) {
-    const bool read = QueryDatabase(path, {kAttachmentSql}, [this](const SqliteRow& row) {
-        return AttachmentCallback(row, kHomePrefixLength);
-    });
-    if (read) return;
-    QueryDatabase(path, {kMadridAttachmentSql}, [this](const SqliteRow& row) {
-        return AttachmentCallback(row, kMadridHomePrefixLength);
-    });
+    QueryDatabase(path, {{kAttachmentSql,
+                          [this](const SqliteRow& row) {
+                              return AttachmentCallback(row, kHomePrefixLength);
+                          }},
+                         {kMadridAttachmentSql, [this](const SqliteRow& row) {
+                              return AttachmentCallback(row, kMadridHomePrefixLength);
+                          }}});
 }
 
 bool SmsAttachment::AttachmentCallback(const SqliteRow& row, size_t homePrefixLength) {
@@ -58,27 +55,24 @@ bool SmsAttachment::AttachmentCallback(const SqliteRow& row, size_t homePrefixLe
     const size_t length = std::strlen(fileName);
     if (length <= homePrefixLength) return true;
     const char* mimeType = row.Text(1);
-    AttachmentAsset* asset = new AttachmentAsset;
+    auto asset = std::make_unique<AttachmentAsset>();
     asset->relativePath.assign(fileName + homePrefixLength, length - homePrefixLength);
     asset->type = mimeType != nullptr && std::strstr(mimeType, "image") != nullptr ? 0 : 1;
-    assets_.push_back(asset);
+    assets_.push_back(std::move(asset));
     return true;
 }
 
 // Manifest.db backups drop what the manifest lacks; Manifest.mbdb backups keep it unresolved.
 void SmsAttachment::ResolveFiles(const BackupDevice* device, bool dropUnresolved) {
     size_t kept = 0;
-    for (AttachmentAsset* asset : assets_) {
+    for (auto& asset : assets_) {
         const bool tooShort = asset->relativePath.size() < kMinimumRelativePathLength;
         BackedUpFile file;
         if (!(dropUnresolved && tooShort)) file = FindFileByPath(device, asset->relativePath);
-        if (dropUnresolved && file.path.empty()) {
-            delete asset;
-            continue;
-        }
+        if (dropUnresolved && file.path.empty()) continue;
         asset->path = std::move(file.path);
         asset->size = file.size;
-        assets_[kept++] = asset;
+        assets_[kept++] = std::move(asset);
     }
     assets_.resize(kept);
 }
@@ -88,14 +82,10 @@ plist_t SmsAttachment::ConvertToPlist() const {
     plist_t array = plist_new_array();
     PlistDictBuilder dict;
     for (size_t i = 0; i < assets_.size(); ++i) {
-        const AttachmentAsset* asset = assets_[i];
+        const AttachmentAsset* asset = assets_[i].get();
         if (!VoCheckAlive(asset) || asset->path.empty()) continue;
-        dict.String("file_name", FileName(i + 1, asset->relativePath))
-            .String("path", asset->path)
-            .UInt("size", asset->size)
-            .UInt("type", static_cast<uint64_t>(asset->type))
-            .String("query_path", asset->relativePath)
-            .AppendTo(array);
+        AppendMediaItem(dict, array, FileName(i + 1, asset->relativePath), asset->path,
+                        asset->size, asset->type, asset->relativePath);
     }
     return array;
 }

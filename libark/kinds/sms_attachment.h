@@ -2,6 +2,7 @@
 #define LIBARK_KINDS_SMS_ATTACHMENT_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
 class SmsAttachment : public Kind {
 public:
     SmsAttachment() = default;
-    ~SmsAttachment() override;
+    ~SmsAttachment() override = default;
     SmsAttachment(const SmsAttachment&) = delete;
     SmsAttachment& operator=(const SmsAttachment&) = delete;
 
@@ -35,7 +36,7 @@ private:
     void ResolveFiles(const BackupDevice* device, bool dropUnresolved);
     plist_t ConvertToPlist() const;
 
-    std::vector<AttachmentAsset*> assets_;  // owned, in row order
+    std::vector<std::unique_ptr<AttachmentAsset>> assets_;  // in row order
 };
 
 #endif

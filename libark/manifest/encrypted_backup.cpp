@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "manifest_db.h"
-#include "manifest_index.h"
+#include "manifest.h"
 #include "mbdb.h"
 #include "plist_util.h"
 #include "private_folder.h"
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr char kSqliteMagic[] = "SQLite format 3";  // 16 bytes with its NUL
-constexpr char kManifestDb[] = "Manifest.db";
+constexpr char kManifestDbName[] = "Manifest.db";
 constexpr char kFileQuery[] = "select file from Files where fileID=?";
 
 std::mutex gRegistryMutex;
@@ -71,7 +71,7 @@ std::string FieldBytes(const std::string& field) {
 
 bool HasEncryptedManifestDb(const std::string& backupPath, plist_t manifestPlist) {
     std::string bag;
-    const std::string path = backupPath + kManifestDb;
+    const std::string path = backupPath + kManifestDbName;
     return DataValue(manifestPlist, "BackupKeyBag", &bag) && IsRegularFile(path) &&
            !StartsLikeSqlite(path);
 }
@@ -123,8 +123,8 @@ void EncryptedBackup::Forget(const BackupDevice* device) {
 EncryptedBackup::~EncryptedBackup() { Close(); }
 
 int32_t EncryptedBackup::PrepareManifest(plist_t manifestPlist) {
-    if (manifestType_ != 1) return kUnlockDone;
-    const std::string path = backupPath_ + kManifestDb;
+    if (manifestType_ != kManifestDb) return kUnlockDone;
+    const std::string path = backupPath_ + kManifestDbName;
     // Before iOS 10.2 the manifest database stayed plain in encrypted backups.
     if (StartsLikeSqlite(path)) return kUnlockDone;
     std::string blob;
@@ -138,14 +138,14 @@ int32_t EncryptedBackup::PrepareManifest(plist_t manifestPlist) {
 }
 
 bool EncryptedBackup::DecryptManifestDbLocked() {
-    const std::string target = folder_ + "/" + kManifestDb;
+    const std::string target = folder_ + "/" + kManifestDbName;
     if (IsRegularFile(target)) return true;
     if (!EnsurePrivateFolder(folder_)) return false;
     SecretBytes key;
     if (!keybag_.UnwrapFileKey(manifestKey_.protectionClass,
                                reinterpret_cast<const uint8_t*>(manifestKey_.wrappedKey.data()),
                                manifestKey_.wrappedKey.size(), &key) ||
-        !DecryptFileTo(backupPath_ + kManifestDb, target, key.Data(), key.Size(), -1)) {
+        !DecryptFileTo(backupPath_ + kManifestDbName, target, key.Data(), key.Size(), -1)) {
         return false;
     }
     if (StartsLikeSqlite(target)) return true;
@@ -155,13 +155,13 @@ bool EncryptedBackup::DecryptManifestDbLocked() {
 
 std::string EncryptedBackup::ManifestDbFile() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!manifestEncrypted_) return backupPath_ + kManifestDb;
-    return DecryptManifestDbLocked() ? folder_ + "/" + kManifestDb : "";
+    if (!manifestEncrypted_) return backupPath_ + kManifestDbName;
+    return DecryptManifestDbLocked() ? folder_ + "/" + kManifestDbName : "";
 }
 
 void EncryptedBackup::UseMbdb(Mbdb& reader) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const Mbdb::MBFileRecord* record : reader.GetContentList()) {
+    for (const auto& record : reader.GetContentList()) {
         if (record == nullptr || record->encryptionKey.empty()) continue;
         FileKeyInfo info;
         if (!ReadClassAndWrappedKey(FieldBytes(record->encryptionKey), &info)) continue;
@@ -175,7 +175,7 @@ std::string EncryptedBackup::CipherPathOf(const std::string& key) const {
 }
 
 bool EncryptedBackup::LookUpLocked(const std::string& key, FileKeyInfo* info) {
-    if (manifestType_ == 0) {
+    if (manifestType_ == kManifestMbdb) {
         const auto found = mbdbKeys_.find(key);
         if (found == mbdbKeys_.end()) return false;
         *info = found->second;
@@ -183,8 +183,8 @@ bool EncryptedBackup::LookUpLocked(const std::string& key, FileKeyInfo* info) {
     }
     if (!manifestDb_.IsOpen()) {
         const std::string path =
-            manifestEncrypted_ ? (DecryptManifestDbLocked() ? folder_ + "/" + kManifestDb : "")
-                               : backupPath_ + kManifestDb;
+            manifestEncrypted_ ? (DecryptManifestDbLocked() ? folder_ + "/" + kManifestDbName : "")
+                               : backupPath_ + kManifestDbName;
         if (path.empty() || !manifestDb_.OpenReadOnly(path)) return false;
     }
     sqlite3_stmt* statement = nullptr;

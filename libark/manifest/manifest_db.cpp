@@ -1,23 +1,18 @@
 #include "manifest_db.h"
 
+#include <memory>
+
 #include "backup_file_set.h"
 #include "row_value.h"
 #include "sqlite_db.h"
 
 namespace {
 
-const char* const kKeyPaths[ManifestDb::kKeyListCount] = {
-    devicepath::kCalendar,        devicepath::kCallHistory,     devicepath::kCallHistoryStore,
-    devicepath::kAddressBook,     devicepath::kNotes,           devicepath::kNoteStore,
-    devicepath::kPhotos,          devicepath::kRecordings,      devicepath::kSafariHistoryPlist,
-    devicepath::kSafariHistoryDb, devicepath::kSafariBookmarks, devicepath::kSms,
-};
-
 constexpr char kFilesQuery[] = "select fileID,domain,relativePath,flags from Files";
 
 }  // namespace
 
-ManifestDb::ManifestDb() : index_(kKeyPaths) {}
+ManifestDb::ManifestDb() : Manifest(kManifestDb) {}
 
 bool ManifestDb::IsSafeFileKey(const char* key) {
     if (key == nullptr || *key == '\0') return false;
@@ -35,23 +30,27 @@ void ManifestDb::AddRow(BackupFileSet& files, const char* fileID, const char* do
     if (!IsSafeFileKey(fileID)) return;
     const std::string key = fileID;
     if (!files.Contains(key.substr(0, 2), key)) return;
-    DBFileRecord* record = new DBFileRecord;
+    auto record = std::make_unique<DBFileRecord>();
     record->fileID = key;
     record->domain = GetEmptyStringIsNull(domain);
     record->relativePath = GetEmptyStringIsNull(relativePath);
     record->flags = GetZeroIntIsNull(flags);
-    index_.Add(record, record->relativePath, record->fileID);
+    if (AddEntry(record->domain, record->relativePath, record->fileID)) {
+        records_.push_back(std::move(record));
+    }
 }
 
 bool ManifestDb::ReadDb(const char* backupPath, const char* manifestFile) {
-    backupPath_ = backupPath != nullptr ? backupPath : "";
+    SetBackupPath(backupPath != nullptr ? backupPath : "");
     SqliteDb db;
-    if (!db.OpenReadOnly(manifestFile != nullptr ? manifestFile : backupPath_ + "Manifest.db")) {
+    if (!db.OpenReadOnly(manifestFile != nullptr ? manifestFile : BackupPath() + "Manifest.db")) {
         return false;
     }
-    BackupFileSet files(backupPath_);
-    return db.ForEachRow(kFilesQuery, [this, &files](const SqliteRow& row) {
+    BackupFileSet files(BackupPath());
+    const bool read = db.ForEachRow(kFilesQuery, [this, &files](const SqliteRow& row) {
         AddRow(files, row.Text(0), row.Text(1), row.Text(2), row.Text(3));
         return true;
     });
+    FinishEntries();
+    return read;
 }

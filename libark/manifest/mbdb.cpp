@@ -12,13 +12,6 @@
 
 namespace {
 
-const char* const kKeyPaths[Mbdb::kKeyListCount] = {
-    devicepath::kCalendar,        devicepath::kCallHistory, devicepath::kCallHistoryStore,
-    devicepath::kAddressBook,     devicepath::kNotes,       devicepath::kNoteStore,
-    devicepath::kPhotos,          devicepath::kRecordings,  devicepath::kSafariHistoryPlist,
-    devicepath::kSafariBookmarks, devicepath::kSms,
-};
-
 constexpr unsigned char kMagic[6] = {'m', 'b', 'd', 'b', 0x05, 0x00};
 constexpr size_t kFixedBlockSize = 40;
 constexpr uint16_t kEmptyLength = 0xFFFF;
@@ -49,7 +42,7 @@ struct tm UtcTime(uint32_t seconds) {
 
 }  // namespace
 
-Mbdb::Mbdb() : index_(kKeyPaths) {}
+Mbdb::Mbdb() : Manifest(kManifestMbdb) {}
 
 char Mbdb::toHex(int value) { return "0123456789ABCDEF"[value & 0xF]; }
 
@@ -124,8 +117,8 @@ bool Mbdb::ReadRecord(FILE* file, MBFileRecord* record) {
 }
 
 bool Mbdb::ReadMBDB(const char* backupPath) {
-    backupPath_ += backupPath != nullptr ? backupPath : "";
-    FILE* file = std::fopen((backupPath_ + "Manifest.mbdb").c_str(), "rb");
+    SetBackupPath(BackupPath() + (backupPath != nullptr ? backupPath : ""));
+    FILE* file = std::fopen((BackupPath() + "Manifest.mbdb").c_str(), "rb");
     if (file == nullptr) return false;
     std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);
 
@@ -134,7 +127,7 @@ bool Mbdb::ReadMBDB(const char* backupPath) {
         std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
         return false;
     }
-    BackupFileSet files(backupPath_);
+    BackupFileSet files(BackupPath());
     for (;;) {
         // A well-formed file ends where the next domain cannot be read; a record cut short
         // anywhere is dropped and ends the reading.
@@ -142,9 +135,9 @@ bool Mbdb::ReadMBDB(const char* backupPath) {
         if (!ReadRecord(file, record.get())) break;
         record->fileID = FileKey(record->domain, record->path);
         if (!files.Contains("", record->fileID)) continue;
-        const std::string path = record->path;
-        const std::string key = record->fileID;
-        index_.Add(record.release(), path, key);
+        if (!AddEntry(record->domain, record->path, record->fileID)) continue;
+        records_.push_back(std::move(record));
     }
+    FinishEntries();
     return true;
 }

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "manifest_index.h"
-#include "vo_base.h"
+#include "manifest.h"
 
 // Reader of the legacy binary manifest "Manifest.mbdb". Backed-up files lie flat in the backup
 // folder under their file key, the SHA-1 of "domain-relativePath".
-class Mbdb : public VoBase {
+class Mbdb : public Manifest {
 public:
     class MBFileRecord : public VoBase {
     public:
@@ -42,43 +42,17 @@ public:
         std::string fileID;
     };
 
-    enum KeyList {
-        kCalendarKeys,
-        kCallKeys,
-        kCallStoreKeys,
-        kContactKeys,
-        kNoteKeys,
-        kNoteStoreKeys,
-        kPhotoKeys,
-        kRecordingKeys,
-        kSafariHistoryKeys,
-        kSafariBookmarkKeys,
-        kSmsKeys,
-        kKeyListCount
-    };
-    using Index = ManifestIndex<MBFileRecord, kKeyListCount>;
-
     Mbdb();
 
     // Parses backupPath + "Manifest.mbdb". True when the file opened and carried the magic and
     // version, even if a damaged record stopped the reading part-way.
     bool ReadMBDB(const char* backupPath);
 
-    std::string GetBackupPath() const { return backupPath_; }
-    Index::RecordList& GetContentList() { return index_.Records(); }
-    Index::PathMap& GetQueryPathKeyMap() { return index_.Paths(); }
+    using RecordList = std::vector<std::unique_ptr<MBFileRecord>>;
 
-    std::vector<std::string>& GetCalendarKey() { return index_.Keys(kCalendarKeys); }
-    std::vector<std::string>& GetCallKey() { return index_.Keys(kCallKeys); }
-    std::vector<std::string>& GetCallStoreKey() { return index_.Keys(kCallStoreKeys); }
-    std::vector<std::string>& GetContactKey() { return index_.Keys(kContactKeys); }
-    std::vector<std::string>& GetNoteKey() { return index_.Keys(kNoteKeys); }
-    std::vector<std::string>& GetNoteStoreKey() { return index_.Keys(kNoteStoreKeys); }
-    std::vector<std::string>& GetPhotoKey() { return index_.Keys(kPhotoKeys); }
-    std::vector<std::string>& GetRecordingKey() { return index_.Keys(kRecordingKeys); }
-    std::vector<std::string>& GetSafariHistoryKey() { return index_.Keys(kSafariHistoryKeys); }
-    std::vector<std::string>& GetSafariBookmarkKey() { return index_.Keys(kSafariBookmarkKeys); }
-    std::vector<std::string>& GetSmsKey() { return index_.Keys(kSmsKeys); }
+    std::string GetBackupPath() const { return BackupPath(); }
+    // Kept records in manifest order.
+    const RecordList& GetContentList() const { return records_; }
 
     static char toHex(int value);
     static char toHexLow(int value);
@@ -93,8 +67,7 @@ public:
 private:
     bool ReadRecord(FILE* file, MBFileRecord* record);
 
-    std::string backupPath_;
-    Index index_;
+    RecordList records_;
 };
 
 #endif

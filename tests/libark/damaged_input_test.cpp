@@ -129,7 +129,7 @@ TEST(DamagedManifestDbTest, UnreadableDatabasesGiveAnEmptyReader) {
     WriteDb(path, sql.c_str());
     ManifestDb db;
     ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
-    ASSERT_EQ(1u, db.GetSmsKey().size());
+    ASSERT_EQ(1u, db.KeysOf(DeviceFile::kSms).size());
     EXPECT_EQ("", db.GetContentList().front()->domain);
     EXPECT_EQ(0, db.GetContentList().front()->flags);
 }

@@ -67,38 +67,26 @@ TEST(MbdbTest, FileKeyIsSha1OfDomainAndPath) {
               Mbdb::FileKey("HomeDomain", "Library/SMS/sms.db"));
 }
 
-// Both readers are filled from the same set of entries; a table maps each accessor to its path.
+// Both readers are filled from the same set of entries; every device database has its key list.
 struct KeyCase {
     const char* relativePath;
-    Keys& (*mbdb)(Mbdb&);
-    Keys& (*db)(ManifestDb&);
+    DeviceFile file;
 };
 
 const KeyCase kKeyCases[] = {
-    {"Library/Calendar/Calendar.sqlitedb", [](Mbdb& m) -> Keys& { return m.GetCalendarKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetCalendarKey(); }},
-    {"Library/CallHistory/call_history.db", [](Mbdb& m) -> Keys& { return m.GetCallKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetCallHistoryDbKey(); }},
-    {"Library/CallHistoryDB/CallHistory.storedata",
-     [](Mbdb& m) -> Keys& { return m.GetCallStoreKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetCallHistoryStoreDbKey(); }},
-    {"Library/AddressBook/AddressBook.sqlitedb", [](Mbdb& m) -> Keys& { return m.GetContactKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetContactKey(); }},
-    {"Library/Notes/notes.sqlite", [](Mbdb& m) -> Keys& { return m.GetNoteKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetNoteKey(); }},
-    {"NoteStore.sqlite", [](Mbdb& m) -> Keys& { return m.GetNoteStoreKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetNoteStoreKey(); }},
-    {"Media/PhotoData/Photos.sqlite", [](Mbdb& m) -> Keys& { return m.GetPhotoKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetPhotoKey(); }},
-    {"Media/Recordings/Recordings.db", [](Mbdb& m) -> Keys& { return m.GetRecordingKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetRecordingKey(); }},
-    {"Library/Safari/History.plist", [](Mbdb& m) -> Keys& { return m.GetSafariHistoryKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetSafariHistoryPlistKey(); }},
-    {"Library/Safari/Bookmarks.db", [](Mbdb& m) -> Keys& { return m.GetSafariBookmarkKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetSafariBookmarkKey(); }},
-    {"Library/SMS/sms.db", [](Mbdb& m) -> Keys& { return m.GetSmsKey(); },
-     [](ManifestDb& m) -> Keys& { return m.GetSmsKey(); }},
+    {"Library/Calendar/Calendar.sqlitedb", DeviceFile::kCalendar},
+    {"Library/CallHistory/call_history.db", DeviceFile::kCallHistory},
+    {"Library/CallHistoryDB/CallHistory.storedata", DeviceFile::kCallHistoryStore},
+    {"Library/AddressBook/AddressBook.sqlitedb", DeviceFile::kAddressBook},
+    {"Library/Notes/notes.sqlite", DeviceFile::kNotes},
+    {"NoteStore.sqlite", DeviceFile::kNoteStore},
+    {"Media/PhotoData/Photos.sqlite", DeviceFile::kPhotos},
+    {"Media/Recordings/Recordings.db", DeviceFile::kRecordings},
+    {"Library/Safari/History.plist", DeviceFile::kSafariHistoryPlist},
+    {"Library/Safari/Bookmarks.db", DeviceFile::kSafariBookmarks},
+    {"Library/SMS/sms.db", DeviceFile::kSms},
 };
+
 
 class ManifestReadersTest : public ::testing::TestWithParam<ManifestFormat> {
 protected:
@@ -126,19 +114,19 @@ TEST_P(ManifestReadersTest, FillsEveryKeyListAndThePathMap) {
     if (IsDb()) {
         ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
         EXPECT_EQ(expectedRecords, db.GetContentList().size());
-        EXPECT_EQ(expectedRecords, db.GetQueryPathKeyMap().size());
-        EXPECT_EQ(0u, db.GetQueryPathKeyMap().count("Library/SMS"));
-        EXPECT_TRUE(db.GetSafariHistoryDbKey().empty());
+        EXPECT_EQ(expectedRecords, db.PathCount());
+        EXPECT_EQ(nullptr, db.EntryOfPath("Library/SMS"));
+        EXPECT_TRUE(db.KeysOf(DeviceFile::kSafariHistoryDb).empty());
     } else {
         ASSERT_TRUE(mbdb.ReadMBDB(backup.Path().c_str()));
         EXPECT_EQ(backup.Path(), mbdb.GetBackupPath());
         EXPECT_EQ(expectedRecords, mbdb.GetContentList().size());
-        EXPECT_EQ(expectedRecords, mbdb.GetQueryPathKeyMap().size());
+        EXPECT_EQ(expectedRecords, mbdb.PathCount());
     }
     for (const KeyCase& c : kKeyCases) {
         SCOPED_TRACE(c.relativePath);
         const Keys expected = {Sha1FileKey("HomeDomain", c.relativePath)};
-        EXPECT_EQ(expected, IsDb() ? c.db(db) : c.mbdb(mbdb));
+        EXPECT_EQ(expected, IsDb() ? db.KeysOf(c.file) : mbdb.KeysOf(c.file));
     }
 }
 
@@ -152,14 +140,14 @@ TEST_P(ManifestReadersTest, SamePathInTwoDomainsGivesTwoKeysAndOneMapEntry) {
     if (IsDb()) {
         ManifestDb db;
         ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
-        EXPECT_EQ(expected, db.GetSmsKey());
-        EXPECT_EQ("AppDomain-com.example", db.GetQueryPathKeyMap().at("Library/SMS/sms.db")->domain);
+        EXPECT_EQ(expected, db.KeysOf(DeviceFile::kSms));
+        EXPECT_EQ("AppDomain-com.example", *db.EntryOfPath("Library/SMS/sms.db")->domain);
     } else {
         Mbdb mbdb;
         ASSERT_TRUE(mbdb.ReadMBDB(backup.Path().c_str()));
-        EXPECT_EQ(expected, mbdb.GetSmsKey());
+        EXPECT_EQ(expected, mbdb.KeysOf(DeviceFile::kSms));
         EXPECT_EQ("AppDomain-com.example",
-                  mbdb.GetQueryPathKeyMap().at("Library/SMS/sms.db")->domain);
+                  *mbdb.EntryOfPath("Library/SMS/sms.db")->domain);
     }
 }
 
@@ -177,8 +165,8 @@ TEST(ManifestDbTest, SafariHistoryPlistAndDbLandInTheirOwnLists) {
     backup.Finish();
     ManifestDb db;
     ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
-    EXPECT_EQ(Keys{plistKey}, db.GetSafariHistoryPlistKey());
-    EXPECT_EQ(Keys{dbKey}, db.GetSafariHistoryDbKey());
+    EXPECT_EQ(Keys{plistKey}, db.KeysOf(DeviceFile::kSafariHistoryPlist));
+    EXPECT_EQ(Keys{dbKey}, db.KeysOf(DeviceFile::kSafariHistoryDb));
 }
 
 TEST(ManifestDbTest, RecordsKeepRowValues) {
@@ -192,7 +180,7 @@ TEST(ManifestDbTest, RecordsKeepRowValues) {
     ManifestDb db;
     ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
     ASSERT_EQ(1u, db.GetContentList().size());
-    const ManifestDb::DBFileRecord* record = db.GetContentList().front();
+    const ManifestDb::DBFileRecord* record = db.GetContentList().front().get();
     EXPECT_EQ(key, record->fileID);
     EXPECT_EQ("CameraRollDomain", record->domain);
     EXPECT_EQ("Media/DCIM/100APPLE/IMG_0001.JPG", record->relativePath);
@@ -217,8 +205,8 @@ TEST(ManifestDbTest, UnsafeFileKeysNeverReachOutsideTheBackup) {
     ManifestDb db;
     ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
     EXPECT_TRUE(db.GetContentList().empty());
-    EXPECT_TRUE(db.GetSmsKey().empty());
-    EXPECT_TRUE(db.GetQueryPathKeyMap().empty());
+    EXPECT_TRUE(db.KeysOf(DeviceFile::kSms).empty());
+    EXPECT_EQ(0u, db.PathCount());
 }
 
 // A crafted backup must not hand out the user's other files through links: a hashed file or a
@@ -252,11 +240,11 @@ TEST(ManifestLinksTest, LinksLeadingOutsideTheBackupAreNotItsFiles) {
         if (format == ManifestFormat::kDb) {
             ManifestDb db;
             ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
-            for (const auto* record : db.GetContentList()) paths.push_back(record->relativePath);
+            for (const auto& record : db.GetContentList()) paths.push_back(record->relativePath);
         } else {
             Mbdb mbdb;
             ASSERT_TRUE(mbdb.ReadMBDB(backup.Path().c_str()));
-            for (const auto* record : mbdb.GetContentList()) paths.push_back(record->path);
+            for (const auto& record : mbdb.GetContentList()) paths.push_back(record->path);
         }
         EXPECT_EQ((Keys{"Library/Notes/notes.sqlite", "Media/Recordings/Recordings.db"}), paths);
     }
@@ -299,12 +287,12 @@ TEST(MbdbTest, PropertiesAreReadAndSkippedCorrectly) {
     Mbdb mbdb;
     ASSERT_TRUE(mbdb.ReadMBDB(backup.Path().c_str()));
     ASSERT_EQ(2u, mbdb.GetContentList().size());
-    const Mbdb::MBFileRecord* record = mbdb.GetContentList().front();
+    const Mbdb::MBFileRecord* record = mbdb.GetContentList().front().get();
     EXPECT_EQ("0102FE", record->dataHash);
     ASSERT_EQ(2u, record->properties.size());
     EXPECT_EQ("0001", record->properties[0].value);
     EXPECT_EQ("value", record->properties[1].value);
-    EXPECT_EQ(Keys{second}, mbdb.GetSmsKey());
+    EXPECT_EQ(Keys{second}, mbdb.KeysOf(DeviceFile::kSms));
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ TEST(ReadOnlyTest, DiscoveryAndManifestReadingLeaveTheBackupAsItWas) {
         if (device->manifestType == 1) {
             ManifestDb reader;
             EXPECT_TRUE(reader.ReadDb(device->backupPath));
-            EXPECT_EQ(1u, reader.GetSmsKey().size()) << device->backupPath;
+            EXPECT_EQ(1u, reader.KeysOf(DeviceFile::kSms).size()) << device->backupPath;
         } else {
             Mbdb reader;
             EXPECT_TRUE(reader.ReadMBDB(device->backupPath));
-            EXPECT_EQ(1u, reader.GetSmsKey().size());
+            EXPECT_EQ(1u, reader.KeysOf(DeviceFile::kSms).size());
         }
     }
     FreeBackupDevice(head);
@@ -67,7 +67,7 @@ TEST(ReadOnlyTest, OddFolderNamesStillOpen) {
     const auto before = SnapshotFolder(root.Path());
     ManifestDb reader;
     EXPECT_TRUE(reader.ReadDb(backup.Path().c_str()));
-    EXPECT_EQ(1u, reader.GetSmsKey().size());
+    EXPECT_EQ(1u, reader.KeysOf(DeviceFile::kSms).size());
     EXPECT_EQ(before, SnapshotFolder(root.Path()));
 }
 
