@@ -1,3 +1,3 @@
 #include "domain/device.h"
 
-Device::Device() : isEncrypted(0), backup(nullptr), lists(), views() {}
+Device::Device() : isEncrypted(0), unlocked(false), backup(nullptr), lists(), views() {}

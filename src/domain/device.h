@@ -24,6 +24,7 @@ public:
     wxString productVersion;
     wxString uniqueIdentifier;
     int isEncrypted;
+    bool unlocked;                    // the password was given in this run
     BackupDevice* backup;             // libArk's record; not owned
     void* lists[kDeviceKindCount];    // loaded records per content kind; null until loaded
     wxGrid* views[kDeviceKindCount];  // view per content kind; null until first shown

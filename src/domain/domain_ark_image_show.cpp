@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "common/image_util.h"
+#include "domain/device.h"
 #include "domain/domain_ark.h"
+#include "domain/domain_unlock.h"
 #include "domain/kind_records.h"
 #include "thread/dh_thread_event.h"
 
@@ -107,6 +109,8 @@ void DomainArk::LoadImageShow(void* request) {
     int batchStart = 0;
     for (int i = 0; i < count; ++i) {
         Photo* photo = (*records)[i];
+        DomainUnlock::PrepareFile(job->device != nullptr ? job->device->backup : nullptr,
+                                  photo->path);
         photo->thumbnail = MakeThumbnail(photo->path);
         if (i - batchStart + 1 == kBatchSize) {
             SendBatch(*job, batchStart, i);

@@ -3,6 +3,7 @@
 
 #include "domain/domain_export.h"
 #include "domain/domain_export_file.h"
+#include "domain/domain_unlock.h"
 #include "domain/export_report.h"
 
 namespace {
@@ -22,6 +23,10 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
             continue;
         }
         const Record& record = *list.at(index);
+        if (!DomainUnlock::PrepareFile(obj->backup, record.*source)) {
+            ++failed;
+            continue;
+        }
         const std::string from = Utf8Cell(record.*source);
         const std::string to = folder + SafeFileName(Utf8Cell(record.*name));
         if (ExportFile(from.c_str(), to.c_str()) != 0) ++failed;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "domain/kind_records.h"
+#include "libark.h"
 
 class wxEvtHandler;
 class wxGrid;
@@ -17,6 +18,8 @@ struct ExportObj {
     wxEvtHandler* handler = nullptr;  // receives the finished event; null sends none
     wxGrid* grid = nullptr;           // carried along, read by no exporter
     void* records = nullptr;          // the kind's record vector; not owned, never changed
+    BackupDevice* backup = nullptr;   // where the records come from; its files are decrypted
+                                      // before they are copied. Not owned
     wxString output_dir;
     TreeCtrlIcon_Kind kind = TreeCtrlIcon_CallHistory;
     std::vector<int> rows;  // indexes into records, in export order

@@ -102,6 +102,7 @@ void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
     obj->handler = GetEventHandler();
     obj->kind = m_currentKind;
     obj->records = m_currentRecords;
+    obj->backup = m_device != nullptr ? m_device->backup : nullptr;
     wxGrid* view = AddSelectedItem(obj.get());
     if (obj->rows.empty()) {
         ShowNoItemSelected();

@@ -3,6 +3,7 @@
 
 #include <wx/control.h>
 
+#include <memory>
 #include <vector>
 
 #include "domain/device.h"
@@ -10,6 +11,9 @@
 
 class DhWordButton;
 class XyGrid;
+class wxBusyInfo;
+class wxThreadEvent;
+class wxWindowDisabler;
 
 // The first page: instructions, one grid row per backup and Start Scan. Notifies its observers
 // with the chosen Device* and hides; shows itself again when the kind page notifies.
@@ -41,9 +45,16 @@ public:
     void OnIdle(wxIdleEvent& event);
     void DoControlStartScanLayout(wxSizeEvent& event);
 
+    // Encrypted backups: asks the password, unlocks off the window thread under a busy
+    // indicator, and opens the backup once it is unlocked (once per backup and run).
+    void AskPassword(Device* device);
+    void OnUnlockDone(wxThreadEvent& event);
+
 private:
     void CreateDescriptionText();
     void WidenColumnsToContent();
+    // Hides the page and hands device to the kind page.
+    void OpenDevice(Device* device);
 
     std::vector<Device*> m_devices;
     XyGrid* m_grid;
@@ -54,6 +65,9 @@ private:
     wxRect* m_description2Pos;
     wxRect* m_description1Font;
     wxRect* m_description2Font;
+    Device* m_openDevice;  // the backup on the kind page, or null
+    std::unique_ptr<wxWindowDisabler> m_unlockDisabler;
+    std::unique_ptr<wxBusyInfo> m_unlockBusy;
 
     wxDECLARE_EVENT_TABLE();
 };
