@@ -1,13 +1,16 @@
 // Writes one large Manifest.db backup for the benchmarks: 300,000 manifest rows, 200,000
 // messages in 3,000 conversations, 10,000 contacts with 3 numbers each, 50,000 calls, 30,000
-// photos with files, 2,000 notes and 20,000 Safari visits.
-//   make_large_backup OUTPUT_ROOT
+// photos with files, 2,000 notes and 20,000 Safari visits. With a password, the same backup is
+// written encrypted as a device does it (10,000,000 + 10,000 key-derivation rounds) into
+// "large-encrypted".
+//   make_large_backup OUTPUT_ROOT [PASSWORD]
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "backup_builder.h"
+#include "backup_encryption.h"
 #include "call_history_fixture.h"
 #include "contacts_fixture.h"
 #include "notes_fixture.h"
@@ -63,7 +66,8 @@ SmsDbRows Messages() {
         SmsMessageRow message;
         // Conversations with people of the address book and with unknown numbers alike.
         message.handle = Number((i % kConversations) * 7, 0);
-        if (i % kConversations % 3 == 0) message.handle = "+44207946" + std::to_string(i % kConversations);
+        if (i % kConversations % 3 == 0)
+            message.handle = "+44207946" + std::to_string(i % kConversations);
         message.text = "Message number " + std::to_string(i) + " with a little text in it";
         message.isFromMe = i % 2 == 0;
         message.date = (static_cast<int64_t>(kNow) - kMessages + i) * 1000000000LL;
@@ -118,8 +122,8 @@ void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
     rows.reserve(kPhotos);
     for (int i = 0; i < kPhotos; ++i) {
         const bool cameraRoll = i % 10 != 0;
-        const std::string folder = cameraRoll ? "DCIM/1" + std::to_string(i / 1000) + "APPLE"
-                                              : "PhotoData/Sync/100SYNCD";
+        const std::string folder =
+            cameraRoll ? "DCIM/1" + std::to_string(i / 1000) + "APPLE" : "PhotoData/Sync/100SYNCD";
         const std::string name = "IMG_" + std::to_string(10000 + i) + ".JPG";
         rows.push_back({folder, name});
         backup.AddFile("CameraRollDomain", "Media/" + folder + "/" + name, "jpeg bytes");
@@ -129,21 +133,19 @@ void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
                        scratch.Path() + "Photos.sqlite");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_ROOT\n", argv[0]);
-        return 2;
-    }
-    std::string root = argv[1];
-    if (root.back() != '/') root += '/';
+void WriteLarge(const std::string& root, const char* name, const BackupEncryption* encryption) {
     const auto start = std::chrono::steady_clock::now();
     TempDir scratch;
-    BackupBuilder backup(root, "large", ManifestFormat::kDb);
+    BackupBuilder backup(root, name, ManifestFormat::kDb);
     PlistDict info;
     info.String("Device Name", "Benchmark iPhone").String("Product Type", "iPhone15,2");
     backup.WriteInfoPlist(info);
+    if (encryption != nullptr) {
+        PlistDict manifest;
+        encryption->AddTo(manifest);
+        backup.WriteManifestPlist(manifest);
+        backup.Encrypt(encryption);
+    }
 
     WriteAddressBook(scratch.Path() + "ab.sqlitedb", Contacts());
     backup.AddFileFrom("HomeDomain", "Library/AddressBook/AddressBook.sqlitedb",
@@ -168,5 +170,25 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("Wrote %s (%d manifest rows) in %.1f s\n", backup.Path().c_str(), kManifestRows,
                 seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_ROOT [PASSWORD]\n", argv[0]);
+        return 2;
+    }
+    std::string root = argv[1];
+    if (root.back() != '/') root += '/';
+    WriteLarge(root, "large", nullptr);
+    if (argc == 3) {
+        KeybagOptions options;
+        options.password = argv[2];
+        options.iterations = 10000;
+        options.dpIterations = 10000000;
+        const BackupEncryption encryption(options);
+        WriteLarge(root, "large-encrypted", &encryption);
+    }
     return 0;
 }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "manifest_db.h"
 #include "manifest.h"
+#include "manifest_db.h"
 #include "mbdb.h"
 #include "plist_util.h"
 #include "private_folder.h"
@@ -217,8 +217,38 @@ uint64_t EncryptedBackup::PlainSizeOf(const std::string& key) {
 }
 
 bool EncryptedBackup::Materialize(const std::string& key) {
-    if (!ManifestDb::IsSafeFileKey(key.c_str())) return false;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!MaterializeLocked(key)) return false;
+    pinned_.insert(key);
+    return true;
+}
+
+std::string EncryptedBackup::KeyOfPath(const std::string& path) const {
+    const std::string prefix = folder_ + "/";
+    if (path.compare(0, prefix.size(), prefix) != 0) return "";
+    return path.substr(prefix.size());
+}
+
+bool EncryptedBackup::HoldPath(const std::string& path) {
+    const std::string key = KeyOfPath(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!MaterializeLocked(key)) return false;
+    ++holds_[key];
+    return true;
+}
+
+void EncryptedBackup::ReleasePath(const std::string& path) {
+    const std::string key = KeyOfPath(path);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto held = holds_.find(key);
+    if (held == holds_.end()) return;
+    if (--held->second > 0) return;
+    holds_.erase(held);
+    if (pinned_.count(key) == 0) unlink(PlainPathOf(key).c_str());
+}
+
+bool EncryptedBackup::MaterializeLocked(const std::string& key) {
+    if (!ManifestDb::IsSafeFileKey(key.c_str())) return false;
     const std::string target = PlainPathOf(key);
     if (IsRegularFile(target)) return true;
     FileKeyInfo info;
@@ -230,14 +260,10 @@ bool EncryptedBackup::Materialize(const std::string& key) {
            DecryptFileTo(CipherPathOf(key), target, fileKey.Data(), fileKey.Size(), info.size);
 }
 
-bool EncryptedBackup::MaterializePath(const std::string& path) {
-    const std::string prefix = folder_ + "/";
-    if (path.compare(0, prefix.size(), prefix) != 0) return false;
-    return Materialize(path.substr(prefix.size()));
-}
-
 void EncryptedBackup::Close() {
     std::lock_guard<std::mutex> lock(mutex_);
     manifestDb_.Close();
     RemovePrivateFolder(folder_);
+    pinned_.clear();
+    holds_.clear();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "encrypted_file.h"
@@ -43,10 +44,15 @@ public:
     // Plaintext length of the file with key; 0 when the backup lacks it or it cannot be
     // decrypted.
     uint64_t PlainSizeOf(const std::string& key);
-    // Writes the plaintext of the file with key unless it is there; true when it is readable.
+    // Writes the plaintext of the file with key unless it is there, and keeps it until Close (a
+    // kind's databases); true when it is readable.
     bool Materialize(const std::string& key);
-    // Materialize for a path that PlainPathOf handed out; false for any other path.
-    bool MaterializePath(const std::string& path);
+    // For a path that PlainPathOf handed out (false for any other path): writes its plaintext
+    // unless it is there and holds it until as many ReleasePath calls; true when it is readable.
+    bool HoldPath(const std::string& path);
+    // Ends one hold of path; the plaintext of a file nobody holds any more is removed at once, so
+    // that pictures shown or recovered one by one never pile up in the private folder.
+    void ReleasePath(const std::string& path);
     // Removes the private folder and everything in it; later reads write the files again.
     void Close();
 
@@ -58,6 +64,9 @@ private:
     int32_t PrepareManifest(plist_t manifestPlist);
     bool DecryptManifestDbLocked();
     bool LookUpLocked(const std::string& key, FileKeyInfo* info);
+    bool MaterializeLocked(const std::string& key);
+    // The file key of a path under the private folder, or "".
+    std::string KeyOfPath(const std::string& path) const;
     std::string CipherPathOf(const std::string& key) const;
 
     std::mutex mutex_;
@@ -69,6 +78,8 @@ private:
     FileKeyInfo manifestKey_;
     SqliteDb manifestDb_;
     std::map<std::string, FileKeyInfo> mbdbKeys_;
+    std::set<std::string> pinned_;      // keys kept until Close
+    std::map<std::string, int> holds_;  // key -> holds of the program
 };
 
 #endif

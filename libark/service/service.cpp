@@ -34,11 +34,16 @@ int32_t UnlockBackupDevice(BackupDevice* device, const char* password) {
 int32_t PrepareBackupFile(BackupDevice* device, const char* path) {
     if (device == nullptr || path == nullptr) return 0;
     if (EncryptedBackup* backup = EncryptedBackup::Of(device)) {
-        return backup->MaterializePath(path) ? 1 : 0;
+        return backup->HoldPath(path) ? 1 : 0;
     }
     // Content of a locked encrypted backup is ciphertext; handing it out as a file would be wrong.
     if (device->isEncrypted != 0) return 0;
     return VOIsFileExists(path) ? 1 : 0;
+}
+
+void ReleaseBackupFile(BackupDevice* device, const char* path) {
+    if (path == nullptr) return;
+    if (EncryptedBackup* backup = EncryptedBackup::Of(device)) backup->ReleasePath(path);
 }
 
 void CloseBackupFiles(BackupDevice* device) {

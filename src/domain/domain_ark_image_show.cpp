@@ -109,8 +109,8 @@ void DomainArk::LoadImageShow(void* request) {
     int batchStart = 0;
     for (int i = 0; i < count; ++i) {
         Photo* photo = (*records)[i];
-        DomainUnlock::PrepareFile(job->device != nullptr ? job->device->backup : nullptr,
-                                  photo->path);
+        const PlainFileUse use(job->device != nullptr ? job->device->backup : nullptr,
+                               photo->path);
         photo->thumbnail = MakeThumbnail(photo->path);
         if (i - batchStart + 1 == kBatchSize) {
             SendBatch(*job, batchStart, i);

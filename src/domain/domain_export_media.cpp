@@ -23,7 +23,8 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
             continue;
         }
         const Record& record = *list.at(index);
-        if (!DomainUnlock::PrepareFile(obj->backup, record.*source)) {
+        const PlainFileUse use(obj->backup, record.*source);
+        if (!use.IsReadable()) {
             ++failed;
             continue;
         }

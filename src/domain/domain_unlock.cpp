@@ -34,19 +34,27 @@ wxString DomainUnlock::ProblemText(int32_t result) {
         case -1:
             return _("This backup cannot be unlocked: its keys are damaged.");
         case -2:
-            return _("This backup cannot be unlocked: its keys are stored in a way this version "
-                     "does not know.");
+            return _(
+                "This backup cannot be unlocked: its keys are stored in a way this version "
+                "does not know.");
         case -3:
-            return _("This backup cannot be unlocked: there is no private folder for its "
-                     "decrypted files.");
+            return _(
+                "This backup cannot be unlocked: there is no private folder for its "
+                "decrypted files.");
         default:
             return _("This backup cannot be unlocked.");
     }
 }
 
-bool DomainUnlock::PrepareFile(BackupDevice* backup, const wxString& path) {
-    if (backup == nullptr || backup->isEncrypted == 0) return true;
-    return PrepareBackupFile(backup, path.utf8_string().c_str()) == 1;
+PlainFileUse::PlainFileUse(BackupDevice* backup, const wxString& path)
+    : backup_(backup), path_(path.utf8_string()) {
+    if (backup_ == nullptr || backup_->isEncrypted == 0) return;
+    held_ = PrepareBackupFile(backup_, path_.c_str()) == 1;
+    readable_ = held_;
+}
+
+PlainFileUse::~PlainFileUse() {
+    if (held_) ReleaseBackupFile(backup_, path_.c_str());
 }
 
 void DomainUnlock::CloseFiles(BackupDevice* backup) {

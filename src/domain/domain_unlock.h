@@ -31,12 +31,28 @@ public:
     // The message for an unlock result other than 1.
     static wxString ProblemText(int32_t result);
 
-    // Makes path (from a record of backup) readable, decrypting it on first use; true when it is.
-    // Files of a plain backup (or of a null one) are read where they are.
-    static bool PrepareFile(BackupDevice* backup, const wxString& path);
-
     // Removes the plaintext of backup's files when the backup is closed.
     static void CloseFiles(BackupDevice* backup);
+};
+
+// Keeps the file behind a record's path readable while it lives: an encrypted backup's file is
+// decrypted when the object is made and its plaintext removed when the last user is done, so
+// pictures shown or recovered by the thousand never pile up in the private folder. Files of a
+// plain backup (or of a null one) are read where they are.
+class PlainFileUse {
+public:
+    PlainFileUse(BackupDevice* backup, const wxString& path);
+    ~PlainFileUse();
+    PlainFileUse(const PlainFileUse&) = delete;
+    PlainFileUse& operator=(const PlainFileUse&) = delete;
+
+    bool IsReadable() const { return readable_; }
+
+private:
+    BackupDevice* backup_;
+    std::string path_;
+    bool held_ = false;
+    bool readable_ = true;
 };
 
 #endif

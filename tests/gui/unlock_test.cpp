@@ -2,8 +2,8 @@
 // wrong password told and asked again, Cancel, the kinds of the unlocked backup, Recover of its
 // pictures as plain copies, and its decrypted files gone after Back.
 #include <gtest/gtest.h>
-#include <wx/dirdlg.h>
 #include <wx/checkbox.h>
+#include <wx/dirdlg.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -16,6 +16,7 @@
 #include "app/main_frame_idevice_backup.h"
 #include "backup_encryption.h"
 #include "demo_backups.h"
+#include "domain/domain_unlock.h"
 #include "domain/kind_records.h"
 #include "gui_support.h"
 #include "temp_dir.h"
@@ -81,8 +82,8 @@ protected:
         kind_ = window_->frame->GetKindWindow();
         ASSERT_TRUE(PumpUntil([&] { return !list_->GetDevices().empty(); }));
         for (size_t i = 0; i < list_->GetDevices().size(); ++i) {
-            if (std::string(list_->GetDevices()[i]->backup->backupPath).find(
-                    testsupport::kDemoEncryptedBackup) != std::string::npos) {
+            if (std::string(list_->GetDevices()[i]->backup->backupPath)
+                    .find(testsupport::kDemoEncryptedBackup) != std::string::npos) {
                 row_ = static_cast<int>(i);
             }
         }
@@ -152,9 +153,8 @@ TEST_F(UnlockTest, WrongPasswordIsToldThenTheRightOneOpensKindsAndRecoversPlainP
     const auto* photos = static_cast<PhotoList*>(device->lists[TreeCtrlIcon_CameraRoll]);
     ASSERT_NE(nullptr, photos);
     kind_->GetTree()->SelectItem(kind_->GetKindItem(TreeCtrlIcon_CameraRoll));
-    ASSERT_TRUE(PumpUntil([&] {
-        return kind_->GetCurrentView() != nullptr && kind_->GetBackButton()->IsEnabled();
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return kind_->GetCurrentView() != nullptr && kind_->GetBackButton()->IsEnabled(); }));
     kind_->GetCheckAll()->SetValue(true);
     wxCommandEvent toggled(wxEVT_CHECKBOX, kKindCheckAllId);
     toggled.SetInt(1);
@@ -166,14 +166,17 @@ TEST_F(UnlockTest, WrongPasswordIsToldThenTheRightOneOpensKindsAndRecoversPlainP
     PumpEvents();
     EXPECT_EQ(1u, typer.messages.size()) << "nothing failed";
 
-    // The copies are the decrypted pictures (the library's tests hold those to the originals),
-    // read from the private folder, never from the backup.
+    // The copies are the decrypted pictures (the library's tests hold those to the originals).
+    // Once copied and drawn, no picture's plaintext is left; the kinds' databases stay.
     EXPECT_EQ(photos->size(), testsupport::SnapshotFolder(typer.folder).size());
     for (const Photo* photo : *photos) {
         const std::string name = photo->file_name.utf8_string();
         SCOPED_TRACE(name);
-        EXPECT_EQ(ReadFile(photo->path.utf8_string()), ReadFile(typer.folder + "/" + name));
         EXPECT_EQ(0u, photo->path.utf8_string().find(runtimeDir_.Path()));
+        EXPECT_FALSE(std::filesystem::exists(photo->path.utf8_string()));
+        const PlainFileUse use(device->backup, photo->path);
+        ASSERT_TRUE(use.IsReadable());
+        EXPECT_EQ(ReadFile(photo->path.utf8_string()), ReadFile(typer.folder + "/" + name));
     }
     EXPECT_GT(PlainFiles(), 0u);
 

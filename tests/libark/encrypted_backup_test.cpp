@@ -369,6 +369,42 @@ TEST_F(EncryptedBackupTest, FilesThatCannotBeDecryptedOrDisagreeWithTheirSize) {
     }
 }
 
+TEST_F(EncryptedBackupTest, APreparedFileGoesWhenItsLastUserReleasesItDatabasesStay) {
+    for (ManifestFormat format : kManifestFormats) {
+        SCOPED_TRACE(ManifestFormatName(format));
+        TempDir root;
+        SmallBackup backup(root.Path(), format);
+        backup.builder.AddFile(kDomain, kPicture, "jpeg bytes");
+        SmsDbRows sms;
+        WriteSmsDb(root.Path() + "sms.db", sms);
+        backup.builder.AddFileFrom("HomeDomain", kSmsDbPath, root.Path() + "sms.db");
+        backup.builder.Finish();
+        DevicePtr device(Listed(backup.builder.Path()));
+        ASSERT_EQ(1, UnlockBackupDevice(device.get(), "test123"));
+        ASSERT_EQ(1, AnalyzeBackup(device.get()));
+        const std::string picture = FindFileByPath(device.get(), kPicture).path;
+        ASSERT_EQ(1, PrepareBackupFile(device.get(), picture.c_str()));  // the thumbnail
+        ASSERT_EQ(1, PrepareBackupFile(device.get(), picture.c_str()));  // Recover, meanwhile
+        ReleaseBackupFile(device.get(), picture.c_str());
+        EXPECT_EQ("jpeg bytes", ReadFile(picture)) << "still in use";
+        ReleaseBackupFile(device.get(), picture.c_str());
+        EXPECT_FALSE(std::filesystem::exists(picture));
+        ReleaseBackupFile(device.get(), picture.c_str());  // one release too many changes nothing
+        ReleaseBackupFile(device.get(), nullptr);
+        ReleaseBackupFile(nullptr, picture.c_str());
+
+        // The databases a kind read stay until the backup is closed, even when also prepared.
+        PlistPtr messages(GetContentList(device.get(), kContentMessages));
+        const std::string database = FindFileByPath(device.get(), kSmsDbPath).path;
+        ASSERT_TRUE(std::filesystem::exists(database));
+        ASSERT_EQ(1, PrepareBackupFile(device.get(), database.c_str()));
+        ReleaseBackupFile(device.get(), database.c_str());
+        EXPECT_TRUE(std::filesystem::exists(database));
+        CloseBackupFiles(device.get());
+        EXPECT_FALSE(std::filesystem::exists(database));
+    }
+}
+
 TEST_F(EncryptedBackupTest, ALockedBackupHandsOutNoFileAndAPlainOneItsOwn) {
     TempDir root;
     SmallBackup backup(root.Path(), ManifestFormat::kMbdb);

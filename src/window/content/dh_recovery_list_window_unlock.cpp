@@ -21,9 +21,11 @@ void DhRecoveryListWindow::AskPassword(Device* device) {
     request->password = dialog.TakePassword();
     // Key derivation takes seconds by design; the page stays responsive but closed to input.
     m_unlockDisabler = std::make_unique<wxWindowDisabler>();
-    m_unlockBusy = std::make_unique<wxBusyInfo>(
-        wxBusyInfoFlags().Parent(this).Title(GetWholeProductAlias()).Text(
-            _("Unlocking the backup, please wait...")));
+    m_unlockBusy =
+        std::make_unique<wxBusyInfo>(wxBusyInfoFlags()
+                                         .Parent(this)
+                                         .Title(GetWholeProductAlias())
+                                         .Text(_("Unlocking the backup, please wait...")));
     (new TaskThread(request, &DomainUnlock::Unlock, nullptr, nullptr))->Execute();
 }
 
