@@ -20,6 +20,7 @@
 
 #include "backup_builder.h"
 #include "backup_encryption.h"
+#include "domain/device.h"
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
 #include "domain/kind_records.h"
@@ -138,7 +139,10 @@ int PicturesPart(const std::string& work, const std::string& privateBase, const 
     reinterpret_cast<ArkAnalyzeBackupFn>(table[kArkSlotAnalyzeBackup])(device);
     plist_t items = reinterpret_cast<ArkGetContentListFn>(table[kArkSlotGetContentList])(
         device, kContentCameraRoll);
-    PhotoList list;
+    Device records;  // the program's record of the backup, as the kind page fills it
+    records.backup = device;
+    records.cameraRoll = std::make_unique<PhotoList>();
+    PhotoList& list = *records.cameraRoll;
     for (uint32_t i = 0; items != nullptr && i < plist_array_get_size(items); ++i) {
         plist_t item = plist_array_get_item(items, i);
         char* path = nullptr;
@@ -148,7 +152,7 @@ int PicturesPart(const std::string& work, const std::string& privateBase, const 
         auto* photo = new Photo;
         photo->path = wxString::FromUTF8(path);
         photo->file_name = wxString::FromUTF8(name);
-        list.push_back(photo);
+        list.emplace_back(photo);
         free(path);
         free(name);
     }
@@ -163,8 +167,7 @@ int PicturesPart(const std::string& work, const std::string& privateBase, const 
     auto* obj = new ExportObj;
     obj->output_dir = out;
     obj->kind = TreeCtrlIcon_CameraRoll;
-    obj->records = &list;
-    obj->backup = device;
+    obj->device = &records;
     for (size_t i = 0; i < list.size(); ++i) obj->rows.push_back(static_cast<int>(i));
     // Every picture is decrypted, copied, and its plaintext removed.
     const double recover = Seconds([&] {
@@ -173,10 +176,10 @@ int PicturesPart(const std::string& work, const std::string& privateBase, const 
     });
     // Decryption alone, into the private folder, without the copy.
     const double decryption = Seconds([&] {
-        for (const Photo* photo : list)
+        for (const auto& photo : list)
             PrepareBackupFile(device, photo->path.utf8_string().c_str());
     });
-    for (const Photo* photo : list) ReleaseBackupFile(device, photo->path.utf8_string().c_str());
+    for (const auto& photo : list) ReleaseBackupFile(device, photo->path.utf8_string().c_str());
     const double cp = Seconds([&] {
         std::system(("cp " + root + "plain/* " + cpOut + "/").c_str());
         std::system("sync");

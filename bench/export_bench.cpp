@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/device.h"
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
 #include "domain/kind_records.h"
@@ -37,12 +38,14 @@ std::string MakeFolder(const char* pattern) {
 }
 
 int ExportMessages(int conversations, int messages, const std::string& out) {
-    SmsList list;
+    Device device;
+    device.messages = std::make_unique<SmsList>();
+    SmsList& list = *device.messages;
     for (int c = 0; c < conversations; ++c) {
         auto* sms = new Sms;
         sms->another = wxString::Format("Contact %d", c);
         sms->phone = wxString::Format("+1 555 %07d", c);
-        list.push_back(sms);
+        list.emplace_back(sms);
     }
     for (int m = 0; m < messages; ++m) {
         auto* message = new Message;
@@ -56,7 +59,7 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
     auto* obj = new ExportObj;
     obj->output_dir = out;
     obj->kind = TreeCtrlIcon_Messages;
-    obj->records = &list;
+    obj->device = &device;
     for (int c = 0; c < conversations; ++c) obj->rows.push_back(c);
     const Clock::time_point start = Clock::now();
     DomainExport::ExportData(obj);
@@ -76,7 +79,9 @@ int CopyPhotos(int photos, int megabytes, const std::string& work) {
     const std::string cpOut = work + "/cp";
     for (const std::string& folder : {source, out, cpOut}) mkdir(folder.c_str(), 0755);
     std::vector<char> bytes(static_cast<size_t>(megabytes) << 20);
-    PhotoList list;
+    Device device;
+    device.cameraRoll = std::make_unique<PhotoList>();
+    PhotoList& list = *device.cameraRoll;
     for (int i = 0; i < photos; ++i) {
         for (size_t b = 0; b < bytes.size(); b += 4096) bytes[b] = static_cast<char>(i + b);
         const std::string path = source + "/" + std::to_string(i);
@@ -86,14 +91,14 @@ int CopyPhotos(int photos, int megabytes, const std::string& work) {
         auto* photo = new Photo;
         photo->path = path;
         photo->file_name = wxString::Format("IMG_%04d.JPG", i);
-        list.push_back(photo);
+        list.emplace_back(photo);
     }
     std::system("sync");
     const double total = static_cast<double>(photos) * megabytes;
     auto* obj = new ExportObj;
     obj->output_dir = out;
     obj->kind = TreeCtrlIcon_CameraRoll;
-    obj->records = &list;
+    obj->device = &device;
     for (int i = 0; i < photos; ++i) obj->rows.push_back(i);
     Clock::time_point start = Clock::now();
     DomainExport::ExportData(obj);

@@ -20,6 +20,7 @@
 #include "app/main_frame_idevice_backup.h"
 #include "backup_builder.h"
 #include "call_history_fixture.h"
+#include "domain/kind_table.h"
 #include "temp_dir.h"
 #include "window/base/dh_word_button.h"
 #include "window/content/dh_recovery_kind_window.h"
@@ -108,8 +109,7 @@ public:
                 return;
             case 2: {
                 wxGrid* grid = page->GetCurrentView();
-                const long total =
-                    static_cast<long>(KindListSize(kind_, page->GetCurrentRecords()));
+                const long total = static_cast<long>(KindOf(kind_).Count(*page->GetDevice()));
                 if (grid == nullptr || grid->GetNumberRows() < total) return;
                 if (kind_ >= 3 && kind_ != 8 && kind_ != 9 && kind_ != 10 &&
                     page->GetRemainingUnits() != 0) {
@@ -158,7 +158,7 @@ private:
             return;
         }
         wxGrid* grid = page->GetCurrentView();
-        const long total = static_cast<long>(KindListSize(kind, page->GetCurrentRecords()));
+        const long total = static_cast<long>(KindOf(kind).Count(*page->GetDevice()));
         const bool photo = kind == 3 || kind == 9 || kind == 10;
         const long rows = photo ? (total + 4) / 5 : total;
         if (grid == nullptr || grid->GetNumberRows() < rows || page->GetRemainingUnits() != 0) {

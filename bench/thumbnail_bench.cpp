@@ -5,6 +5,7 @@
 //   thumbnail_bench [PICTURE_FOLDER [COUNT]]
 // The pictures (3000 x 4000 JPEG) are written into the folder once and reused afterwards.
 #include <wx/app.h>
+#include <wx/bitmap.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -114,7 +115,7 @@ int Run(const wxString& folder, int count) {
         auto* photo = new Photo;
         photo->path = path;
         photo->file_name = wxFileName(path).GetFullName();
-        photos.push_back(photo);
+        photos.emplace_back(photo);
         fileBytes += static_cast<long>(wxFileName::GetSize(path).GetValue());
     }
     std::printf("%d JPEG pictures of %dx%d, %.1f MB on disk (%.2f MB each)\n", count, kWidth,
@@ -125,7 +126,7 @@ int Run(const wxString& folder, int count) {
     BatchCounter counter;
     auto* request = new LoadRequest;
     request->handler = &counter;
-    request->records = &photos;
+    request->photos = &photos;
     counter.watch.Start();
     (new TaskThread(request, DomainArk::LoadImageShow, nullptr, nullptr))->Execute();
     while (!counter.done) {
@@ -137,7 +138,7 @@ int Run(const wxString& folder, int count) {
     const long rssAfter = StatusKilobytes("VmRSS");
 
     long thumbnailPixels = 0;
-    for (const Photo* photo : photos) {
+    for (const auto& photo : photos) {
         thumbnailPixels +=
             static_cast<long>(photo->thumbnail->GetWidth()) * photo->thumbnail->GetHeight();
     }
@@ -160,7 +161,6 @@ int Run(const wxString& folder, int count) {
     }
     std::printf("comparison: full-size decode and scale %.1f ms per picture (%d pictures)\n",
                 static_cast<double>(full.Time()) / sample, sample);
-    for (Photo* photo : photos) delete photo;
     return 0;
 }
 

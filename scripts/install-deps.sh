@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Installs everything Quillmark needs to build, run and test, from Debian/Ubuntu packages.
+# Installs from Debian packages what Quillmark needs.
+#   install-deps.sh          what building and running the program needs
+#   install-deps.sh test     that, and what the tests and benchmarks need besides
 set -euo pipefail
 
-packages=(
+# Building and running the program (and libArk).
+run_packages=(
     build-essential cmake pkg-config ca-certificates tzdata
     libplist-dev libsqlite3-dev zlib1g-dev libgcrypt20-dev libcurl4-openssl-dev libexpat1-dev
     libwxgtk3.2-dev gettext librsvg2-bin xdg-utils fonts-wqy-microhei
+)
+# Only the tests: the test framework, a virtual display, and the browser reports are checked in.
+test_packages=(
     libgtest-dev libgmock-dev googletest xvfb xauth chromium
 )
+
+case "${1:-run}" in
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

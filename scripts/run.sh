@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and starts Quillmark. When the backup root holds no backup,
-# the demo backup set is generated into the user's data folder and opened instead, for this run.
+# Installs what building and running Quillmark needs, builds the program alone (no tests, no
+# benchmarks) and starts it. When the usual backup folder holds no backup, a set of demo backups
+# is written into the user's data folder first: Quillmark lists those while it finds none of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
 
-stage=build/stage
-data_home="${XDG_DATA_HOME:-}"
-[ -n "$data_home" ] || data_home="$HOME/.local/share"
-if [ -n "${QUILLMARK_BACKUP_ROOT:-}" ]; then
-    root="$QUILLMARK_BACKUP_ROOT"
-else
-    root="$data_home/MobileSync/Backup"
+# Say it now, not after installing and building.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: Quillmark is a window program, and neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
+    echo "Run this command in a desktop session. Nothing was installed or built." >&2
+    exit 1
 fi
 
-# A backup is a folder holding Info.plist and Manifest.db or Manifest.mbdb.
+stage=build/stage
+[ -x "$stage/Quillmark" ] ||
+    echo "First run: installing what Quillmark needs and building it takes a few minutes."
+scripts/install-deps.sh
+scripts/build.sh -DQUILLMARK_BUILD_TESTS=OFF -DQUILLMARK_BUILD_BENCH=OFF
+
+data_home="${XDG_DATA_HOME:-}"
+[ -n "$data_home" ] || data_home="$HOME/.local/share"
+root="$data_home/MobileSync/Backup"
+demo="$data_home/quillmark/demo-backups"
+
+# A backup is a folder holding Manifest.db or Manifest.mbdb.
 has_backup() {
     local folder
     for folder in "$1"/*/; do
@@ -24,18 +32,9 @@ has_backup() {
     return 1
 }
 
-if has_backup "$root"; then
-    echo "Opening the backups in $root"
-elif [ -x "$stage/demo-backups" ]; then
-    demo="$data_home/quillmark/demo-backups"
-    if ! has_backup "$demo"; then
-        mkdir -p "$demo"
-        "$stage/demo-backups" "$demo" >/dev/null
-    fi
-    export QUILLMARK_BACKUP_ROOT="$demo"
-    echo "No backup in $root: showing the demo backups in $demo (QUILLMARK_BACKUP_ROOT set for this run)."
-else
-    echo "No backup in $root, and the demo backup generator (target demo-backups) is not built yet:"
-    echo "opening $root as it is."
+if [ -z "${QUILLMARK_BACKUP_ROOT:-}" ] && ! has_backup "$root" && ! has_backup "$demo"; then
+    mkdir -p "$demo"
+    "$stage/demo-backups" "$demo" >/dev/null
+    echo "No backup in $root: wrote demo backups to $demo, which Quillmark lists instead."
 fi
 exec "$stage/Quillmark"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds, and runs every test (window tests on a virtual display).
+# Installs the dependencies with the test tools, builds everything, and runs every test (window
+# tests on a virtual display; each test with a home folder of its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh -DQUILLMARK_BUILD_TESTS=ON "$@"
+scripts/install-deps.sh test
+scripts/build.sh -DQUILLMARK_BUILD_TESTS=ON -DQUILLMARK_BUILD_BENCH=ON "$@"
 cd build
 xvfb-run -a ctest --output-on-failure -j "$(nproc)"

@@ -86,9 +86,13 @@ std::string LegacyText(const unsigned char* data, size_t size) {
 
 }  // namespace
 
-bool InflateWholeBody(const unsigned char* data, size_t size, std::vector<unsigned char>* out) {
+namespace {
+
+// Inflates up to limit bytes; *full says the limit was reached (more may have followed).
+bool InflateUpTo(const unsigned char* data, size_t size, size_t limit,
+                 std::vector<unsigned char>* out, bool* full) {
     // GZDecompress stops quietly when its buffer is full, so a full buffer means "try larger".
-    size_t capacity = std::min(std::max(kFirstCapacity, size * 4), kMaxInflatedBody);
+    size_t capacity = std::min(std::max(kFirstCapacity, size * 4), limit);
     for (;;) {
         out->resize(capacity);
         size_t produced = capacity;
@@ -96,12 +100,20 @@ bool InflateWholeBody(const unsigned char* data, size_t size, std::vector<unsign
             out->clear();
             return false;
         }
-        if (produced < capacity || capacity == kMaxInflatedBody) {
+        *full = produced == capacity && capacity == limit;
+        if (produced < capacity || capacity == limit) {
             out->resize(produced);
             return produced > 0;
         }
-        capacity = std::min(capacity * 2, kMaxInflatedBody);
+        capacity = std::min(capacity * 2, limit);
     }
+}
+
+}  // namespace
+
+bool InflateWholeBody(const unsigned char* data, size_t size, std::vector<unsigned char>* out) {
+    bool full = false;
+    return InflateUpTo(data, size, kMaxInflatedBody, out, &full);
 }
 
 bool FindNoteText(const unsigned char* data, size_t size, size_t* offset, size_t* length) {
@@ -123,6 +135,21 @@ std::string NoteTextOf(const unsigned char* data, size_t size) {
         return std::string(reinterpret_cast<const char*>(data) + offset, length);
     }
     return LegacyText(data, size);
+}
+
+NoteBodyResult DecodeNoteBodyWithin(const unsigned char* data, size_t size, std::string* text,
+                                    size_t* budget) {
+    if (data == nullptr || size == 0) return NoteBodyResult::kNoBody;
+    // A body cut at the per-body bound is kept as before; one cut by the budget is not shown.
+    const size_t limit = std::min(*budget, kMaxInflatedBody);
+    std::vector<unsigned char> inflated;
+    bool full = false;
+    if (limit == 0) return NoteBodyResult::kTooLarge;
+    if (!InflateUpTo(data, size, limit, &inflated, &full)) return NoteBodyResult::kNoBody;
+    if (full && limit < kMaxInflatedBody) return NoteBodyResult::kTooLarge;
+    *budget -= inflated.size();
+    *text = NoteTextOf(inflated.data(), inflated.size());
+    return NoteBodyResult::kText;
 }
 
 bool DecodeNoteBody(const unsigned char* data, size_t size, std::string* text) {

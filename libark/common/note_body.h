@@ -22,4 +22,11 @@ std::string NoteTextOf(const unsigned char* data, size_t size);
 // Inflates a stored body and takes its text. False when the body does not inflate.
 bool DecodeNoteBody(const unsigned char* data, size_t size, std::string* text);
 
+enum class NoteBodyResult { kText, kNoBody, kTooLarge };
+
+// DecodeNoteBody within a budget of inflated bytes: a body that would inflate beyond *budget is
+// kTooLarge; a decoded body's inflated size is taken from *budget.
+NoteBodyResult DecodeNoteBodyWithin(const unsigned char* data, size_t size, std::string* text,
+                                    size_t* budget);
+
 #endif

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
+#include "plist_guard.h"
+#include "read_problem.h"
 #include "vo_tool.h"
 
 namespace {
@@ -27,9 +28,16 @@ bool IsBinPlist(const char* path) {
     return HasBinaryMagic(head, got);
 }
 
-plist_t ReadPlist(const char* path) {
+plist_t ReadPlist(const char* path, const char** problem) {
+    const char* ignored = nullptr;
+    if (problem == nullptr) problem = &ignored;
+    *problem = nullptr;
+    if (path == nullptr) return nullptr;
+    // A pipe in its place would block the open for ever.
+    if ((*problem = FileOpenProblem(path)) != nullptr) return nullptr;
     const uint64_t size = VOGetFileSize(path);
-    if (size == 0 || size >= std::numeric_limits<uint32_t>::max()) return nullptr;
+    if (size > kMaxPlistFileSize) *problem = readproblem::kTooLarge;
+    if (size == 0 || size > kMaxPlistFileSize) return nullptr;
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return nullptr;
     char* buffer = static_cast<char*>(std::malloc(size + 1));
@@ -40,9 +48,11 @@ plist_t ReadPlist(const char* path) {
         buffer[size] = '\0';
         const uint32_t length = static_cast<uint32_t>(size);
         if (HasBinaryMagic(buffer, size)) {
-            plist_from_bin(buffer, length, &root);
+            *problem = BinaryPlistProblem(reinterpret_cast<unsigned char*>(buffer), size);
+            if (*problem == nullptr) plist_from_bin(buffer, length, &root);
         } else {
-            plist_from_xml(buffer, length, &root);
+            *problem = XmlPlistProblem(buffer, size);
+            if (*problem == nullptr) plist_from_xml(buffer, length, &root);
         }
     }
     std::free(buffer);

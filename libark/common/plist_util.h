@@ -5,9 +5,17 @@
 
 // True when the file opens and begins with "bplist00".
 bool IsBinPlist(const char* path);
+#include <cstdint>
+
+// Far above real files (an Info.plist with app data reaches tens of MB), far below what would
+// take the machine's memory: a list is read whole.
+constexpr uint64_t kMaxPlistFileSize = uint64_t{256} << 20;
+
 // Caller owns the returned tree; free it with plist_free(). Null for an empty, unreadable or
-// unparsable file. Binary or XML, chosen by the magic alone.
-plist_t ReadPlist(const char* path);
+// unparsable file. Binary or XML, chosen by the magic alone. A file larger than
+// kMaxPlistFileSize, nested too deeply or otherwise refused yields null and, when problem is
+// given, the reason (a text of read_problem.h; null for a missing or unparsable file).
+plist_t ReadPlist(const char* path, const char** problem = nullptr);
 // Inserts a string node; a null value inserts "".
 void InsertPlistDictString(plist_t dict, const char* key, const char* value);
 // Frees a string that libplist returned.

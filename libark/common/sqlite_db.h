@@ -3,9 +3,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
 // One row of a running statement; values are valid until the next step.
 class SqliteRow {
@@ -26,6 +28,11 @@ private:
 
 // A device database opened strictly read-only: SQLite creates no journal, -wal or -shm file
 // beside it and takes no lock, so the backup folder is never changed.
+//
+// A backup may be built to hurt, so statements read only real tables: a view, a trigger or a
+// recursive query in place of a table is refused when the statement is prepared (a recursive
+// view would otherwise run for ever and take memory without end). Only regular files are
+// opened, and a running statement stops soon after its cancel flag is set.
 class SqliteDb {
 public:
     SqliteDb() = default;
@@ -34,17 +41,40 @@ public:
     SqliteDb& operator=(const SqliteDb&) = delete;
 
     bool OpenReadOnly(const std::string& path);
+    // Opens a private copy that the library made of a database and its "-wal" sidecar: SQLite
+    // reads the sidecar and may write its index beside the copy.
+    bool OpenPrivateCopy(const std::string& path);
     void Close();
     bool IsOpen() const { return handle_ != nullptr; }
     sqlite3* Handle() const { return handle_; }
 
+    // Statements stop with SQLITE_INTERRUPT once *flag is set; null clears. The flag must
+    // outlive the handle.
+    void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+
     // Runs sql and calls onRow for each row until it returns false. True when the statement
     // prepared and ran to its end (or was stopped by onRow).
-    bool ForEachRow(const char* sql, const std::function<bool(const SqliteRow&)>& onRow) const;
+    bool ForEachRow(const char* sql, const std::function<bool(const SqliteRow&)>& onRow);
+
+    // Primary result code of the last failed open, prepare or step; SQLITE_OK when none failed.
+    int LastError() const { return lastError_; }
 
 private:
+    bool Open(const std::string& uri, int flags);
+    bool ReadTableNames();
+    static int Authorize(void* self, int action, const char* name, const char* column,
+                         const char* database, const char* viewOrTrigger);
+    static int Progress(void* self);
+
     sqlite3* handle_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
+    std::unordered_set<std::string> tables_;  // lower case
+    int lastError_ = SQLITE_OK;
 };
+
+// Why a database failed with code (a primary result code): a text of read_problem.h, or null
+// when the failure says nothing about the file (an older layout, a missing table).
+const char* DatabaseProblem(const std::string& path, int code);
 
 // "file:" URI of a path, percent-encoded, with immutable=1.
 std::string ReadOnlyDatabaseUri(const std::string& path);

@@ -92,6 +92,10 @@ LIBARK_EXPORT void ResumeBackupDevice(BackupDevice* device);
 /* Why the last read of a kind was incomplete ("sms.db could not be read: file is damaged"), or
  * NULL when it was read completely. Caller frees the returned text with free(). */
 LIBARK_EXPORT char* GetContentProblem(BackupDevice* device, iDeviceContentType type);
+/* The folder that slot 0 lists, ending in "/": $QUILLMARK_BACKUP_ROOT when set and not empty, else
+ * MobileSync/Backup/ below $XDG_DATA_HOME or ~/.local/share. NULL when none can be formed.
+ * Caller frees the returned text with free(). */
+LIBARK_EXPORT char* GetBackupRootFolder(void);
 
 /* Unlocks an encrypted backup with its password (UTF-8) before AnalyzeBackup: 1 unlocked (also for a
  * plain backup), 0 wrong password, -1 keybag or encrypted manifest damaged, -2 keybag of an

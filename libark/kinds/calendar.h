@@ -32,6 +32,7 @@ public:
     Calendar& operator=(const Calendar&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override { items_.clear(); }
 
     void AddCalendarList(const std::string& path);
     // Null when no item is held; otherwise the items whose type equals selector.

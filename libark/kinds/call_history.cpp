@@ -6,6 +6,7 @@
 #include "contact.h"
 #include "date_text.h"
 #include "kind_support.h"
+#include "read_context.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ bool CallHistory::CallRecordCallback(const SqliteRow& row) {
 // would find none again: only calls added since the last naming are looked up.
 void CallHistory::NameCalls(void* device) {
     if (!VoCheckAlive(contact_)) return;
-    for (; namedUpTo_ < calls_.size(); ++namedUpTo_) {
+    for (; namedUpTo_ < calls_.size() && !ReadCancelled(); ++namedUpTo_) {
         Call* call = calls_[namedUpTo_].get();
         if (!call->name.empty()) continue;
         if (const char* name = contact_->FindNameByPhone(device, call->address.c_str())) {

@@ -33,6 +33,10 @@ public:
     CallHistory& operator=(const CallHistory&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override {
+        calls_.clear();
+        namedUpTo_ = 0;
+    }
     void SetContact(Contact* contact) { contact_ = contact; }
 
 private:

@@ -58,16 +58,17 @@ plist_t PropertiesDict(const Person& person) {
     for (const auto& property : person.properties) ++uses[property.first];
     plist_t dict = plist_new_dict();
     for (const auto& [label, value] : person.properties) {
+        const std::string key = ValidUtf8(label);
         if (uses[label] == 1) {
-            plist_dict_set_item(dict, label.c_str(), plist_new_string(value.c_str()));
+            plist_dict_set_item(dict, key.c_str(), NewStringNode(value));
             continue;
         }
-        plist_t values = plist_dict_get_item(dict, label.c_str());
+        plist_t values = plist_dict_get_item(dict, key.c_str());
         if (values == nullptr) {
             values = plist_new_array();
-            plist_dict_set_item(dict, label.c_str(), values);
+            plist_dict_set_item(dict, key.c_str(), values);
         }
-        plist_array_append_item(values, plist_new_string(value.c_str()));
+        plist_array_append_item(values, NewStringNode(value));
     }
     return dict;
 }

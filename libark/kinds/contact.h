@@ -41,6 +41,10 @@ public:
     Contact& operator=(const Contact&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override {
+        maps_.clear();
+        phoneIndexes_.clear();
+    }
 
     // Name of the first person (first address book, ascending record id, property order) with a
     // property value that holds phone. The text belongs to this object; null when none matches.

@@ -9,6 +9,7 @@
 #include "date_text.h"
 #include "kind_support.h"
 #include "plist_util.h"
+#include "read_context.h"
 
 namespace {
 
@@ -76,14 +77,16 @@ plist_t History::FindContent(void* device, int) {
 }
 
 void History::AddHistoryList(const std::string& path, plist_t array) {
-    plist_t root = ReadPlist(path.c_str());
+    const char* problem = nullptr;
+    plist_t root = ReadPlist(path.c_str(), &problem);
+    if (problem != nullptr) NoteReadProblem(path, problem);
     if (root == nullptr) return;
     plist_t dates = plist_get_node_type(root) == PLIST_DICT
                         ? plist_dict_get_item(root, "WebHistoryDates")
                         : nullptr;
     if (dates != nullptr && plist_get_node_type(dates) == PLIST_ARRAY) {
         const uint32_t count = plist_array_get_size(dates);
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < count && !ReadCancelled(); ++i) {
             plist_t entry = plist_array_get_item(dates, i);
             if (plist_get_node_type(entry) == PLIST_DICT) AppendPlistEntry(entry, array);
         }

@@ -15,6 +15,8 @@ public:
     // serve two content types (calendar/reminders, camera roll/photos) and is 0 elsewhere.
     // Caller owns the returned tree; free it with plist_free(). Null when nothing was found.
     virtual plist_t FindContent(void* device, int selector) = 0;
+    // Drops what a read stopped part-way left cached, so that the next read starts afresh.
+    virtual void Forget() {}
 };
 
 #endif

@@ -6,6 +6,9 @@
 
 #include "date_text.h"
 #include "encrypted_backup.h"
+#include "read_context.h"
+#include "read_problem.h"
+#include "string_util.h"
 #include "vo_tool.h"
 
 BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key) {
@@ -57,18 +60,46 @@ std::vector<std::string> KeyFilePaths(const BackupDevice* device, DeviceFile fil
 
 namespace {
 
+// Opens a device database the way the running read wants it: with its sidecar from a private
+// copy, and stopped by the device's cancel flag.
+bool OpenDeviceDatabase(const std::string& path, SqliteDb* db) {
+    ReadContext* context = ReadContext::Current();
+    if (context == nullptr) return db->OpenReadOnly(path);
+    bool privateCopy = false;
+    const std::string opened = context->DatabasePathFor(path, &privateCopy);
+    if (opened.empty()) {
+        NoteReadProblem(path, readproblem::kDamaged);
+        return false;
+    }
+    db->SetCancelFlag(context->CancelFlag());
+    return privateCopy ? db->OpenPrivateCopy(opened) : db->OpenReadOnly(opened);
+}
+
+void NoteDatabaseProblem(const std::string& path, int code) {
+    if (const char* problem = DatabaseProblem(path, code)) NoteReadProblem(path, problem);
+}
+
 bool RunStatements(const std::string& path, const QueryStatement* first, size_t count) {
     SqliteDb db;
-    if (!db.OpenReadOnly(path)) return false;
+    if (!OpenDeviceDatabase(path, &db)) {
+        NoteDatabaseProblem(path, db.LastError());
+        return false;
+    }
+    int problemCode = SQLITE_OK;
     for (const QueryStatement* statement = first; statement != first + count; ++statement) {
         bool delivered = false;
         const bool read = db.ForEachRow(statement->sql, [&](const SqliteRow& row) {
             delivered = true;
-            return statement->onRow(row);
+            return !ReadCancelled() && statement->onRow(row);
         });
+        if (read && ReadCancelled()) NoteReadProblem(path, readproblem::kStopped);
         if (read) return true;
-        if (delivered) return false;
+        // An older statement failing on a missing table says nothing; a damaged file or a
+        // refused view met by a newer one does.
+        if (DatabaseProblem(path, db.LastError()) != nullptr) problemCode = db.LastError();
+        if (delivered) break;
     }
+    NoteDatabaseProblem(path, problemCode);
     return false;
 }
 
@@ -88,7 +119,8 @@ bool QueryDatabase(const std::string& path, std::initializer_list<const char*> s
 
 BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relativePath) {
     const Manifest* manifest = ManifestOf(device);
-    const ManifestEntry* entry = manifest != nullptr ? manifest->EntryOfPath(relativePath) : nullptr;
+    const ManifestEntry* entry =
+        manifest != nullptr ? manifest->EntryOfPath(relativePath) : nullptr;
     if (entry == nullptr) return BackedUpFile();
     return FileOfKey(device, *entry->fileKey);
 }
@@ -103,8 +135,13 @@ void ForEachFileContaining(const BackupDevice* device, const std::string& fragme
     }
 }
 
+plist_t NewStringNode(const std::string& value) {
+    if (IsValidUtf8(value)) return plist_new_string(value.c_str());
+    return plist_new_string(ValidUtf8(value).c_str());
+}
+
 PlistDictBuilder& PlistDictBuilder::String(const char* key, const std::string& value) {
-    return Node(key, plist_new_string(value.c_str()));
+    return Node(key, NewStringNode(value));
 }
 
 PlistDictBuilder& PlistDictBuilder::UInt(const char* key, uint64_t value) {

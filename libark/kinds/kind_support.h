@@ -45,7 +45,7 @@ bool QueryDatabase(const std::string& path, std::initializer_list<const char*> s
 
 // A backed-up file found through the manifest.
 struct BackedUpFile {
-    std::string path;   // absolute; empty when not found
+    std::string path;  // absolute; empty when not found
     uint64_t size = 0;
 };
 
@@ -60,7 +60,10 @@ BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relat
 void ForEachFileContaining(const BackupDevice* device, const std::string& fragment,
                            const std::function<bool(const BackedUpFile&)>& visit);
 
-// Builds one result dictionary, keys in insertion order.
+// A string node of value; bytes that are not UTF-8 show as U+FFFD instead of emptying it.
+plist_t NewStringNode(const std::string& value);
+
+// Builds one result dictionary, keys in insertion order. Strings go through NewStringNode.
 class PlistDictBuilder {
 public:
     PlistDictBuilder() : dict_(plist_new_dict()) {}

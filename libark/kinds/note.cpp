@@ -1,9 +1,12 @@
 #include "note.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "kind_support.h"
 #include "note_body.h"
+#include "read_context.h"
+#include "read_problem.h"
 
 namespace {
 
@@ -51,15 +54,30 @@ void Note::AddNoteList(const std::string& path, plist_t array) {
     });
 }
 
+// A read holds at most ReadContext::kInflateBudget bytes of inflated bodies: once spent, the
+// remaining notes are listed with a mark in place of their text.
 void Note::AddNoteStoreList(const std::string& path, plist_t array) {
-    const auto onRow = [array](const SqliteRow& row) {
+    ReadContext* context = ReadContext::Current();
+    size_t unbounded = SIZE_MAX;
+    const auto onRow = [array, context, &unbounded, &path](const SqliteRow& row) {
         int size = 0;
         const unsigned char* data = row.Blob(kBody, &size);
         std::string body;
+        size_t left = context != nullptr ? context->InflateBudgetLeft() : unbounded;
+        const size_t before = left;
         // Folders, accounts and attachments have no data; locked notes hold ciphertext.
-        if (DecodeNoteBody(data, static_cast<size_t>(std::max(size, 0)), &body)) {
-            AppendNote(row, body, array);
+        switch (DecodeNoteBodyWithin(data, static_cast<size_t>(std::max(size, 0)), &body, &left)) {
+            case NoteBodyResult::kText:
+                AppendNote(row, body, array);
+                break;
+            case NoteBodyResult::kTooLarge:
+                AppendNote(row, kNotShownTooLarge, array);
+                NoteReadProblem(path, readproblem::kOverBudget);
+                break;
+            case NoteBodyResult::kNoBody:
+                break;
         }
+        if (context != nullptr) context->SpendInflateBudget(before - left);
         return true;
     };
     QueryDatabase(path, {kNoteStoreSql, kNoteStoreWithoutCreationDateSql}, onRow);

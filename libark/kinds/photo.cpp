@@ -4,6 +4,7 @@
 
 #include "kind_support.h"
 #include "path_fragment_index.h"
+#include "read_context.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void Photo::ResolveFiles(const BackupDevice* device) {
     PathFragmentIndex index(device);
     std::vector<std::unique_ptr<GenericAsset>> kept;
     for (auto& asset : assets_) {
+        if (ReadCancelled()) break;
         const bool found = manifestDb && asset->type == kCameraRoll
                                ? ResolveInMedia(device, asset.get())
                                : ResolveContaining(&index, asset.get());

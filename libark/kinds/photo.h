@@ -30,6 +30,7 @@ public:
     Photo& operator=(const Photo&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override { assets_.clear(); }
 
     void AddPhotoList(const std::string& path);
     // Null when no picture is held; otherwise the pictures whose type equals selector.

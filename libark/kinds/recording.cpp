@@ -5,6 +5,7 @@
 
 #include "date_text.h"
 #include "kind_support.h"
+#include "read_context.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ bool Recording::RecordingCallback(const SqliteRow& row) {
 void Recording::ResolveFiles(const BackupDevice* device) {
     std::vector<std::unique_ptr<VoiceMemos>> kept;
     for (auto& memo : memos_) {
+        if (ReadCancelled()) break;
         const BackedUpFile file = AudioFileOf(device, *memo);
         if (file.path.empty() || file.size == 0) continue;
         memo->path = file.path;

@@ -32,6 +32,7 @@ public:
     Recording& operator=(const Recording&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override { memos_.clear(); }
 
     void AddRecordingList(const std::string& path);
     plist_t ConvertToPlist() const;

@@ -54,7 +54,7 @@ private:
     static void ConvertToPlist(ChatMap* map, plist_t array);
 
     std::vector<std::unique_ptr<ChatMap>> maps_;  // one per database of the last request
-    Contact* contact_ = nullptr;  // not owned
+    Contact* contact_ = nullptr;                  // not owned
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kind_support.h"
+#include "read_context.h"
 
 namespace {
 
@@ -39,13 +40,13 @@ plist_t SmsAttachment::FindContent(void* device, int) {
 }
 
 void SmsAttachment::AddAttachmentList(const std::string& path) {
-    QueryDatabase(path, {{kAttachmentSql,
-                          [this](const SqliteRow& row) {
-                              return AttachmentCallback(row, kHomePrefixLength);
-                          }},
-                         {kMadridAttachmentSql, [this](const SqliteRow& row) {
-                              return AttachmentCallback(row, kMadridHomePrefixLength);
-                          }}});
+    QueryDatabase(
+        path,
+        {{kAttachmentSql,
+          [this](const SqliteRow& row) { return AttachmentCallback(row, kHomePrefixLength); }},
+         {kMadridAttachmentSql, [this](const SqliteRow& row) {
+              return AttachmentCallback(row, kMadridHomePrefixLength);
+          }}});
 }
 
 bool SmsAttachment::AttachmentCallback(const SqliteRow& row, size_t homePrefixLength) {
@@ -66,6 +67,7 @@ bool SmsAttachment::AttachmentCallback(const SqliteRow& row, size_t homePrefixLe
 void SmsAttachment::ResolveFiles(const BackupDevice* device, bool dropUnresolved) {
     size_t kept = 0;
     for (auto& asset : assets_) {
+        if (ReadCancelled()) break;
         const bool tooShort = asset->relativePath.size() < kMinimumRelativePathLength;
         BackedUpFile file;
         if (!(dropUnresolved && tooShort)) file = FindFileByPath(device, asset->relativePath);
@@ -84,8 +86,8 @@ plist_t SmsAttachment::ConvertToPlist() const {
     for (size_t i = 0; i < assets_.size(); ++i) {
         const AttachmentAsset* asset = assets_[i].get();
         if (!VoCheckAlive(asset) || asset->path.empty()) continue;
-        AppendMediaItem(dict, array, FileName(i + 1, asset->relativePath), asset->path,
-                        asset->size, asset->type, asset->relativePath);
+        AppendMediaItem(dict, array, FileName(i + 1, asset->relativePath), asset->path, asset->size,
+                        asset->type, asset->relativePath);
     }
     return array;
 }

@@ -29,6 +29,7 @@ public:
     SmsAttachment& operator=(const SmsAttachment&) = delete;
 
     plist_t FindContent(void* device, int selector) override;
+    void Forget() override { assets_.clear(); }
 
 private:
     void AddAttachmentList(const std::string& path);

@@ -35,9 +35,7 @@ std::string DomainAndPath(const std::string& domain, std::string_view relativePa
 
 }  // namespace
 
-const char* DeviceFilePath(DeviceFile file) {
-    return kDeviceFilePaths[static_cast<size_t>(file)];
-}
+const char* DeviceFilePath(DeviceFile file) { return kDeviceFilePaths[static_cast<size_t>(file)]; }
 
 const ManifestEntry* Manifest::EntryOfPath(const std::string& relativePath) const {
     const auto found = paths_.find(relativePath);

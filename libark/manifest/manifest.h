@@ -1,6 +1,7 @@
 #ifndef LIBARK_MANIFEST_MANIFEST_H
 #define LIBARK_MANIFEST_MANIFEST_H
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +51,10 @@ public:
     Manifest(const Manifest&) = delete;
     Manifest& operator=(const Manifest&) = delete;
 
+    // Reads the manifest of the backup folder backupPath (ending in "/"). True when it was read,
+    // even if part-way; Problem() says what stopped it.
+    virtual bool Read(const char* backupPath) = 0;
+
     ManifestType Type() const { return type_; }
     const std::string& BackupPath() const { return backupPath_; }
 
@@ -69,10 +74,19 @@ public:
     // Where a file key's file lies in this backup.
     std::string FilePathOfKey(const std::string& fileKey) const;
 
+    // Reading stops soon once *flag is set; the flag must outlive the reading.
+    void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
+    // Why the manifest could not be read completely ("Manifest.db could not be read: file is
+    // damaged"), or "".
+    const std::string& Problem() const { return problem_; }
+
 protected:
     explicit Manifest(ManifestType type) : type_(type) {}
 
     void SetBackupPath(const std::string& path) { backupPath_ = path; }
+    bool Cancelled() const { return cancel_ != nullptr && cancel_->load(); }
+    const std::atomic<bool>* CancelFlag() const { return cancel_; }
+    void SetProblem(const std::string& problem) { problem_ = problem; }
     // Files a record whose strings stay where they are until the reader is destroyed. False when
     // its file key was filed before; the caller then drops the record.
     bool AddEntry(const std::string& domain, const std::string& relativePath,
@@ -83,6 +97,8 @@ protected:
 private:
     ManifestType type_;
     std::string backupPath_;
+    const std::atomic<bool>* cancel_ = nullptr;
+    std::string problem_;
     std::vector<ManifestEntry> entries_;
     std::unordered_map<std::string_view, size_t> paths_;
     std::unordered_map<std::string_view, size_t> entryOfKey_;

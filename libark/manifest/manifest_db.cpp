@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backup_file_set.h"
+#include "read_problem.h"
 #include "row_value.h"
 #include "sqlite_db.h"
 
@@ -40,17 +41,23 @@ void ManifestDb::AddRow(BackupFileSet& files, const char* fileID, const char* do
     }
 }
 
-bool ManifestDb::ReadDb(const char* backupPath, const char* manifestFile) {
+bool ManifestDb::ReadDb(const char* backupPath) {
     SetBackupPath(backupPath != nullptr ? backupPath : "");
+    const std::string path = databaseFile_.empty() ? BackupPath() + "Manifest.db" : databaseFile_;
     SqliteDb db;
-    if (!db.OpenReadOnly(manifestFile != nullptr ? manifestFile : BackupPath() + "Manifest.db")) {
-        return false;
+    db.SetCancelFlag(CancelFlag());
+    bool read = db.OpenReadOnly(path);
+    if (read) {
+        BackupFileSet files(BackupPath());
+        read = db.ForEachRow(kFilesQuery, [this, &files](const SqliteRow& row) {
+            AddRow(files, row.Text(0), row.Text(1), row.Text(2), row.Text(3));
+            return true;
+        });
     }
-    BackupFileSet files(BackupPath());
-    const bool read = db.ForEachRow(kFilesQuery, [this, &files](const SqliteRow& row) {
-        AddRow(files, row.Text(0), row.Text(1), row.Text(2), row.Text(3));
-        return true;
-    });
     FinishEntries();
+    if (!read) {
+        const char* problem = DatabaseProblem(path, db.LastError());
+        SetProblem(CouldNotRead(path, problem != nullptr ? problem : readproblem::kDamaged));
+    }
     return read;
 }

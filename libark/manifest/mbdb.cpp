@@ -9,6 +9,7 @@
 #include "backup_file_set.h"
 #include "big_endian.h"
 #include "crypto.h"
+#include "read_problem.h"
 
 namespace {
 
@@ -118,17 +119,29 @@ bool Mbdb::ReadRecord(FILE* file, MBFileRecord* record) {
 
 bool Mbdb::ReadMBDB(const char* backupPath) {
     SetBackupPath(BackupPath() + (backupPath != nullptr ? backupPath : ""));
-    FILE* file = std::fopen((BackupPath() + "Manifest.mbdb").c_str(), "rb");
-    if (file == nullptr) return false;
+    const std::string path = BackupPath() + "Manifest.mbdb";
+    // A pipe in its place would block the open for ever.
+    const char* openProblem = FileOpenProblem(path);
+    FILE* file = openProblem == nullptr ? std::fopen(path.c_str(), "rb") : nullptr;
+    if (file == nullptr) {
+        SetProblem(
+            CouldNotRead(path, openProblem != nullptr ? openProblem : readproblem::kDamaged));
+        return false;
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);
 
     unsigned char magic[sizeof(kMagic)];
     if (std::fread(magic, 1, sizeof(magic), file) != sizeof(magic) ||
         std::memcmp(magic, kMagic, sizeof(kMagic)) != 0) {
+        SetProblem(CouldNotRead(path, readproblem::kDamaged));
         return false;
     }
     BackupFileSet files(BackupPath());
     for (;;) {
+        if (Cancelled()) {
+            SetProblem(CouldNotRead(path, readproblem::kStopped));
+            break;
+        }
         // A well-formed file ends where the next domain cannot be read; a record cut short
         // anywhere is dropped and ends the reading.
         std::unique_ptr<MBFileRecord> record(new MBFileRecord);

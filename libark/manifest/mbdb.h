@@ -47,6 +47,7 @@ public:
     // Parses backupPath + "Manifest.mbdb". True when the file opened and carried the magic and
     // version, even if a damaged record stopped the reading part-way.
     bool ReadMBDB(const char* backupPath);
+    bool Read(const char* backupPath) override { return ReadMBDB(backupPath); }
 
     using RecordList = std::vector<std::unique_ptr<MBFileRecord>>;
 

@@ -1,15 +1,23 @@
 #include "analysis.h"
 
+#include <cstring>
+#include <memory>
+
 #include "calendar.h"
 #include "call_history.h"
 #include "contact.h"
+#include "device_state.h"
+#include "discovery.h"
 #include "encrypted_backup.h"
 #include "history.h"
 #include "kind.h"
+#include "kind_support.h"
 #include "manifest_db.h"
 #include "mbdb.h"
 #include "note.h"
 #include "photo.h"
+#include "read_context.h"
+#include "read_problem.h"
 #include "recording.h"
 #include "sms.h"
 #include "sms_attachment.h"
@@ -57,29 +65,44 @@ void CreateKinds(BackupDevice* device) {
     device->voiceMemos = Store(new Recording);
 }
 
+Manifest* NewManifestReader(int32_t manifestType) {
+    if (manifestType == kManifestDb) return new ManifestDb;
+    if (manifestType == kManifestMbdb) return new Mbdb;
+    return nullptr;
+}
+
+// Kinds the read of a content type may have left half-read: its own, and the address book that
+// calls and messages read for names.
+void ForgetRead(BackupDevice* device, Kind* kind) {
+    kind->Forget();
+    if (device->contacts != nullptr && VoCheckAlive(static_cast<VoBase*>(device->contacts))) {
+        Load(device->contacts)->Forget();
+    }
+}
+
 }  // namespace
 
 int32_t AnalyzeBackup(BackupDevice* device) {
     if (device == nullptr) return 0;
-    if (device->manifestType == 1) {
-        ManifestDb* reader = new ManifestDb;
-        device->manifest = static_cast<VoBase*>(reader);
-        CreateKinds(device);
-        if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) {
-            const std::string file = encrypted->ManifestDbFile();
-            return !file.empty() && reader->ReadDb(device->backupPath, file.c_str()) ? 1 : 0;
-        }
-        return reader->ReadDb(device->backupPath) ? 1 : 0;
+    Manifest* reader = NewManifestReader(device->manifestType);
+    if (reader == nullptr) return device->manifestType;
+    device->manifest = static_cast<VoBase*>(reader);
+    CreateKinds(device);
+    EncryptedBackup* encrypted = EncryptedBackup::Of(device);
+    if (encrypted != nullptr && reader->Type() == kManifestDb) {
+        // An empty name reads nothing: the decrypted manifest could not be had.
+        const std::string file = encrypted->ManifestDbFile();
+        static_cast<ManifestDb*>(reader)->SetDatabaseFile(file.empty() ? "/" : file);
     }
-    if (device->manifestType == 0) {
-        Mbdb* reader = new Mbdb;
-        device->manifest = static_cast<VoBase*>(reader);
-        CreateKinds(device);
-        const bool read = reader->ReadMBDB(device->backupPath);
-        if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) encrypted->UseMbdb(*reader);
-        return read ? 1 : 0;
+    const std::shared_ptr<DeviceState> state = DeviceState::Of(device);
+    reader->SetCancelFlag(&state->CancelFlag());
+    const bool read = reader->Read(device->backupPath);
+    reader->SetCancelFlag(nullptr);
+    if (encrypted != nullptr && reader->Type() == kManifestMbdb) {
+        encrypted->UseMbdb(*static_cast<Mbdb*>(reader));
     }
-    return device->manifestType;
+    if (!reader->Problem().empty()) AddReadProblem(device, reader->Problem());
+    return read ? 1 : 0;
 }
 
 plist_t GetContentList(BackupDevice* device, iDeviceContentType type) {
@@ -90,5 +113,28 @@ plist_t GetContentList(BackupDevice* device, iDeviceContentType type) {
     if (stored == nullptr) return nullptr;
     Kind* kind = Load(stored);
     if (!VoCheckAlive(kind)) return nullptr;
-    return kind->FindContent(device, route.selector);
+    const std::shared_ptr<DeviceState> state = DeviceState::Of(device);
+    ReadContext context(&state->CancelFlag(), ManifestOf(device));
+    plist_t content = kind->FindContent(device, route.selector);
+    if (context.Cancelled()) {
+        context.NoteProblem(readproblem::kStopped);
+        ForgetRead(device, kind);
+    }
+    state->SetProblem(stored, context.Problem());
+    return content;
+}
+
+char* GetContentProblem(BackupDevice* device, iDeviceContentType type) {
+    const unsigned index = static_cast<unsigned>(type);
+    if (device == nullptr || index >= sizeof(kRoutes) / sizeof(kRoutes[0])) return nullptr;
+    const std::string problem = DeviceState::Of(device)->Problem(device->*kRoutes[index].field);
+    return problem.empty() ? nullptr : strdup(problem.c_str());
+}
+
+void CancelBackupDevice(BackupDevice* device) {
+    if (device != nullptr) DeviceState::Of(device)->Cancel();
+}
+
+void ResumeBackupDevice(BackupDevice* device) {
+    if (device != nullptr) DeviceState::Of(device)->Resume();
 }

@@ -9,5 +9,6 @@ int32_t AnalyzeBackup(BackupDevice* device);
 // Caller owns the returned tree; free it with plist_free(). Null for an unknown type or before
 // analysis.
 plist_t GetContentList(BackupDevice* device, iDeviceContentType type);
+// CancelBackupDevice, ResumeBackupDevice and GetContentProblem (libark.h) live beside these.
 
 #endif

@@ -1,6 +1,9 @@
 #include "backup_root.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include "libark.h"
 
 namespace {
 
@@ -25,4 +28,9 @@ std::string GetBackupRoot() {
         return WithSlash(home) + ".local/share/MobileSync/Backup/";
     }
     return std::string();
+}
+
+char* GetBackupRootFolder(void) {
+    const std::string root = GetBackupRoot();
+    return root.empty() ? nullptr : strdup(root.c_str());
 }

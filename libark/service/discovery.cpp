@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,7 +12,10 @@
 #include "backup_root.h"
 #include "date_text.h"
 #include "encrypted_backup.h"
+#include "device_state.h"
 #include "plist_util.h"
+#include "read_problem.h"
+#include "string_util.h"
 #include "vo_base.h"
 #include "vo_tool.h"
 
@@ -23,11 +28,16 @@ void StoreString(plist_t dict, const char* key, char** field, bool onlyIfUnset) 
     char* value = CopyPlistDictString(dict, key);
     if (value == nullptr) return;
     std::free(*field);
-    *field = value;
+    *field = IsValidUtf8(value) ? value : strdup(ValidUtf8(value).c_str());
+    if (*field != value) std::free(value);
 }
 
-plist_t ReadDictionary(const std::string& path) {
-    plist_t root = ReadPlist(path.c_str());
+// The dictionary at the top of a list in the backup folder; a list that is refused (too large,
+// nested too deeply) is named in the device's readProblem.
+plist_t ReadDictionary(BackupDevice* device, const std::string& path) {
+    const char* problem = nullptr;
+    plist_t root = ReadPlist(path.c_str(), &problem);
+    if (problem != nullptr) AddReadProblem(device, CouldNotRead(path, problem));
     if (root != nullptr && plist_get_node_type(root) != PLIST_DICT) {
         plist_free(root);
         return nullptr;
@@ -81,17 +91,34 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A folder of the backup root that cannot be looked into is still a backup the user should
+// hear about, not one that silently vanishes.
+bool IsUnreadableFolder(const std::string& path) {
+    return access(path.c_str(), R_OK | X_OK) != 0 && errno == EACCES;
+}
+
+BackupDevice* UnreadableBackupDevice(const std::string& folderPath) {
+    BackupDevice* device = static_cast<BackupDevice*>(VO_MALLOC(sizeof(BackupDevice)));
+    if (device == nullptr) return nullptr;
+    device->backupPath = strdup(folderPath.c_str());
+    // Which manifest it holds cannot be seen; analysis then fails and says why.
+    device->manifestType = 1;
+    AddReadProblem(
+        device, "backup folder could not be read: " + std::string(readproblem::kPermissionDenied));
+    return device;
+}
+
 void DeleteObject(void* object) { delete static_cast<VoBase*>(object); }
 
 }  // namespace
 
 void StoreBackupDeviceInfo(BackupDevice* device) {
     const std::string folder = device->backupPath;
-    if (plist_t info = ReadDictionary(folder + "Info.plist")) {
+    if (plist_t info = ReadDictionary(device, folder + "Info.plist")) {
         StoreInfoPlist(device, info);
         plist_free(info);
     }
-    if (plist_t manifest = ReadDictionary(folder + "Manifest.plist")) {
+    if (plist_t manifest = ReadDictionary(device, folder + "Manifest.plist")) {
         StoreManifestPlist(device, manifest);
         plist_free(manifest);
     }
@@ -125,9 +152,13 @@ BackupDevice* GetBackupDeviceList() {
         if (name == "." || name == "..") continue;
         const std::string entryPath = root + name;
         if (!IsDirectory(entryPath)) continue;
-        BackupDevice* device = NewBackupDevice((entryPath + "/").c_str());
+        BackupDevice* device = nullptr;
+        if (IsUnreadableFolder(entryPath)) {
+            device = UnreadableBackupDevice(entryPath + "/");
+        } else if ((device = NewBackupDevice((entryPath + "/").c_str())) != nullptr) {
+            StoreBackupDeviceInfo(device);
+        }
         if (device == nullptr) continue;
-        StoreBackupDeviceInfo(device);
         *tail = device;
         tail = &device->next;
     }
@@ -135,20 +166,29 @@ BackupDevice* GetBackupDeviceList() {
     return head;
 }
 
+void AddReadProblem(BackupDevice* device, const std::string& problem) {
+    std::string joined = device->readProblem != nullptr ? device->readProblem : "";
+    if (!joined.empty()) joined += "; ";
+    joined += problem;
+    std::free(device->readProblem);
+    device->readProblem = strdup(joined.c_str());
+}
+
 void FreeBackupDevice(BackupDevice* head) {
     while (head != nullptr) {
         BackupDevice* next = head->next;
-        char* strings[] = {head->deviceName,     head->lastBackupDate, head->serialNumber,
-                           head->productName,    head->productType,    head->productVersion,
-                           head->uniqueIdentifier, head->backupPath, head->readProblem};
+        char* strings[] = {head->deviceName,       head->lastBackupDate, head->serialNumber,
+                           head->productName,      head->productType,    head->productVersion,
+                           head->uniqueIdentifier, head->backupPath,     head->readProblem};
         for (char* text : strings) std::free(text);
         // The contacts object is shared by call history and messages but owned by its own field.
-        void* objects[] = {head->manifest,  head->callHistory, head->contacts,
-                           head->messages,  head->messageAttachments, head->notes,
-                           head->safari,    head->calendar,    head->voiceMemos,
+        void* objects[] = {head->manifest, head->callHistory,        head->contacts,
+                           head->messages, head->messageAttachments, head->notes,
+                           head->safari,   head->calendar,           head->voiceMemos,
                            head->photos};
         for (void* object : objects) DeleteObject(object);
         EncryptedBackup::Forget(head);
+        DeviceState::Forget(head);
         VO_FREE(head);
         head = next;
     }

@@ -21,12 +21,6 @@ void** CreateDataRecoveryService(void) {
 
 void FreeiDeviceBackupService(void* table) { std::free(table); }
 
-// Declared ahead of the cancel and problem bookkeeping that the readers are getting; until then a
-// read cannot be stopped and reports no problem.
-void CancelBackupDevice(BackupDevice*) {}
-void ResumeBackupDevice(BackupDevice*) {}
-char* GetContentProblem(BackupDevice*, iDeviceContentType) { return nullptr; }
-
 int32_t UnlockBackupDevice(BackupDevice* device, const char* password) {
     return EncryptedBackup::Unlock(device, password);
 }

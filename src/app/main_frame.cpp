@@ -21,6 +21,10 @@ bool MainFrame::CreateWithSize(int id, const wxString& title, const wxSize& size
 
 void MainFrame::OnClose(wxCloseEvent&) { Destroy(); }
 
+void MainFrame::StartUpdateCheck() {
+    if (kOption != nullptr) kOption->StartCheckVersionNoForUpdate(GetEventHandler(), m_updateJobs);
+}
+
 void MainFrame::OnCheckForUpdate(wxCommandEvent& event) {
     const wxString version = event.GetString();
     const wxString name = GetWholeProductAlias();

@@ -3,6 +3,8 @@
 
 #include <wx/frame.h>
 
+#include "thread/job_group.h"
+
 // A fixed-size frame: caption, close and minimise boxes, no maximise box, no resizing. Shows the
 // outcome of the update check.
 class MainFrame : public wxFrame {
@@ -12,8 +14,13 @@ public:
     virtual void OnClose(wxCloseEvent& event);
 
     void OnCheckForUpdate(wxCommandEvent& event);
+    // Starts the update check; its outcome comes back to this frame.
+    void StartUpdateCheck();
 
 private:
+    // The update check; a check still running when the frame goes is stopped and waited for.
+    JobGroup m_updateJobs;
+
     wxDECLARE_EVENT_TABLE();
 };
 

@@ -161,7 +161,7 @@ void MainFrameIDeviceBackup::OnMenuItemClick(wxCommandEvent& event) {
             if (kOption != nullptr) wxLaunchDefaultBrowser(kOption->m_supportUrl);
             break;
         case kMenuCheckForUpdate:
-            if (kOption != nullptr) kOption->StartCheckVersionNoForUpdate();
+            StartUpdateCheck();
             break;
         case kMenuQuit: {
             auto* close = new wxCloseEvent(wxEVT_CLOSE_WINDOW, 0);

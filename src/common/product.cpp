@@ -33,18 +33,27 @@ wxString NonEmptyEnv(const char* name) {
     return value != nullptr && *value != '\0' ? wxString::FromUTF8(value) : wxString();
 }
 
-}  // namespace
+wxString WithoutTrailingSlash(wxString path) {
+    while (path.length() > 1 && path.EndsWith("/")) path.RemoveLast();
+    return path;
+}
 
-wxString UserConfigDirectory() {
-    wxString base = NonEmptyEnv("XDG_CONFIG_HOME");
+// $variable/quillmark when the variable is set and not empty, else ~/homeFolder/quillmark.
+wxString UserFolder(const char* variable, const char* homeFolder) {
+    wxString base = WithoutTrailingSlash(NonEmptyEnv(variable));
     if (base.empty()) {
-        const wxString home = NonEmptyEnv("HOME");
+        const wxString home = WithoutTrailingSlash(NonEmptyEnv("HOME"));
         if (home.empty()) return wxString();
-        base = home + "/.config";
+        base = home + "/" + homeFolder;
     }
-    while (base.length() > 1 && base.EndsWith("/")) base.RemoveLast();
     return base + "/quillmark";
 }
+
+}  // namespace
+
+wxString UserConfigDirectory() { return UserFolder("XDG_CONFIG_HOME", ".config"); }
+
+wxString UserDataDirectory() { return UserFolder("XDG_DATA_HOME", ".local/share"); }
 
 void InitMacAppConfig() {
     const wxString folder = UserConfigDirectory();

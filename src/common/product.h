@@ -19,5 +19,8 @@ wxString GetLanguageFilePath();
 void InitMacAppConfig();
 // The per-user folder the environment names, without creating it.
 wxString UserConfigDirectory();
+// The program's folder in the user's data folder ($XDG_DATA_HOME/quillmark or
+// ~/.local/share/quillmark), without creating it; empty when neither variable is set.
+wxString UserDataDirectory();
 
 #endif

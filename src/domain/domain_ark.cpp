@@ -1,6 +1,11 @@
 #include "domain/domain_ark.h"
 
+#include <cstdlib>
+
 void** DomainArk::service = nullptr;
+void (*DomainArk::cancelReading)(BackupDevice*) = &CancelBackupDevice;
+void (*DomainArk::resumeReading)(BackupDevice*) = &ResumeBackupDevice;
+char* (*DomainArk::contentProblem)(BackupDevice*, iDeviceContentType) = &GetContentProblem;
 
 void DomainArk::InitArkService() { service = CreateDataRecoveryService(); }
 
@@ -40,4 +45,11 @@ std::vector<Device*> DomainArk::GetBackupDevices() {
         device->isEncrypted = record->isEncrypted;
     }
     return devices;
+}
+
+wxString DomainArk::GetBackupRootFolder() {
+    char* folder = ::GetBackupRootFolder();
+    const wxString result = FromLibrary(folder);
+    std::free(folder);
+    return result;
 }

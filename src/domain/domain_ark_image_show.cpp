@@ -86,8 +86,7 @@ void SendBatch(const LoadRequest& job, int first, int last) {
     if (job.handler == nullptr) return;
     auto* batch = new LoadRequest;
     batch->grid = job.grid;
-    batch->records = job.records;
-    batch->kind = -1;
+    batch->photos = job.photos;
     auto* event = new DhThreadEvent(wxEVT_THREAD, kThreadEventThumbnailBatch);
     event->m_data = batch;
     event->SetString(wxString::Format("%d:%d", first, last));
@@ -104,20 +103,22 @@ void DomainArk::PrepareImageShow() { PlaceholderImage(); }
 
 void DomainArk::LoadImageShow(void* request) {
     auto* job = static_cast<LoadRequest*>(request);
-    auto* records = static_cast<PhotoList*>(job->records);
-    const int count = records == nullptr ? 0 : static_cast<int>(records->size());
+    const PhotoList* photos = job->photos;
+    const int count = photos == nullptr ? 0 : static_cast<int>(photos->size());
     int batchStart = 0;
-    for (int i = 0; i < count; ++i) {
-        Photo* photo = (*records)[i];
+    int made = 0;
+    // Only pictures with a thumbnail are announced; a cancel request stops before the next one.
+    for (; made < count && (job->cancel == nullptr || !job->cancel->load()); ++made) {
+        Photo* photo = (*photos)[made].get();
         const PlainFileUse use(job->device != nullptr ? job->device->backup : nullptr,
                                photo->path);
         photo->thumbnail = MakeThumbnail(photo->path);
-        if (i - batchStart + 1 == kBatchSize) {
-            SendBatch(*job, batchStart, i);
-            batchStart = i + 1;
+        if (made - batchStart + 1 == kBatchSize) {
+            SendBatch(*job, batchStart, made);
+            batchStart = made + 1;
         }
     }
-    if (batchStart < count) SendBatch(*job, batchStart, count - 1);
+    if (batchStart < made) SendBatch(*job, batchStart, made - 1);
     SendFinished(job->handler);
     delete job;
 }

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/device.h"
 #include "domain/domain_export.h"
 #include "domain/domain_export_file.h"
 #include "domain/domain_unlock.h"
@@ -13,17 +14,22 @@ namespace {
 template <typename Record>
 int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record::*name) {
     if (obj->rows.empty()) return 0;
-    if (obj->records == nullptr) return static_cast<int>(obj->rows.size());
-    const auto& list = *static_cast<const std::vector<Record*>*>(obj->records);
+    const RecordList<Record>* records = ExportedRecords<Record>(*obj);
+    if (records == nullptr) return static_cast<int>(obj->rows.size());
+    const RecordList<Record>& list = *records;
     const std::string folder = Utf8Cell(obj->output_dir) + "/";
     int failed = 0;
-    for (const int index : obj->rows) {
+    for (size_t next = 0; next < obj->rows.size(); ++next) {
+        // Items not reached by a cancelled export count as not written.
+        if (ExportCancelled(*obj)) return failed + static_cast<int>(obj->rows.size() - next);
+        const int index = obj->rows[next];
         if (index < 0 || static_cast<size_t>(index) >= list.size()) {
             ++failed;
             continue;
         }
         const Record& record = *list.at(index);
-        const PlainFileUse use(obj->backup, record.*source);
+        const PlainFileUse use(obj->device != nullptr ? obj->device->backup : nullptr,
+                               record.*source);
         if (!use.IsReadable()) {
             ++failed;
             continue;

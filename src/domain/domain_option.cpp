@@ -1,18 +1,17 @@
 #include "domain/domain_option.h"
 
 #include <curl/curl.h>
-#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/window.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "common/product.h"
 #include "thread/dh_thread_event.h"
-#include "thread/task_thread.h"
+#include "thread/job_group.h"
 
 DomainOption* kOption = nullptr;
 
@@ -52,30 +51,56 @@ bool DomainOption::Init() {
     return true;
 }
 
-void DomainOption::StartCheckVersionNoForUpdate() {
+bool DomainOption::StartCheckVersionNoForUpdate(wxEvtHandler* handler, JobGroup& jobs) {
     // libcurl's global set-up is not thread-safe: do it here, on the window thread, once.
     static const CURLcode globalInit = curl_global_init(CURL_GLOBAL_DEFAULT);
     (void)globalInit;
-    (new TaskThread(this, &DomainOption::AsyncCheckUpdate, nullptr, nullptr))->Execute();
+    auto check = std::make_unique<UpdateCheck>();
+    check->url = std::string(m_updateUrl.utf8_str());
+    check->handler = handler;
+    check->cancel = jobs.CancelFlag();
+    if (jobs.Start(&DomainOption::AsyncCheckUpdate, check.get())) {
+        check.release();
+        return true;
+    }
+    DoGetVersionNoForUpdate(*check, nullptr);
+    return false;
 }
 
-void DomainOption::AsyncCheckUpdate(void* option) {
-    static_cast<DomainOption*>(option)->DoCheckUpdate();
+void DomainOption::AsyncCheckUpdate(void* check) {
+    std::unique_ptr<UpdateCheck> owned(static_cast<UpdateCheck*>(check));
+    DoCheckUpdate(*owned);
 }
 
-void DomainOption::DoCheckUpdate() {
-    const std::string url(m_updateUrl.utf8_str());
+namespace {
+
+// libcurl's progress callback: non-zero ends the transfer.
+int StopWhenCancelled(void* check, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancel = static_cast<const UpdateCheck*>(check)->cancel;
+    return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
+}  // namespace
+
+void DomainOption::DoCheckUpdate(const UpdateCheck& check) {
     std::string bytes;
     CURL* curl = curl_easy_init();
     bool ok =
-        curl != nullptr && curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+        curl != nullptr && curl_easy_setopt(curl, CURLOPT_URL, check.url.c_str()) == CURLE_OK &&
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DomainOption::WriteToBuffer) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bytes) == CURLE_OK;
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bytes) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopWhenCancelled) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &check) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
     if (ok) {
         // A worker must never raise SIGPIPE or wait on signals for name look-ups.
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         const CURLcode result = curl_easy_perform(curl);
+        if (result == CURLE_ABORTED_BY_CALLBACK) {
+            curl_easy_cleanup(curl);
+            return;  // cancelled: whoever asked is going away
+        }
         if (result != CURLE_OK) {
             std::printf("error num: %d\n", static_cast<int>(result));
             std::fflush(stdout);
@@ -83,15 +108,13 @@ void DomainOption::DoCheckUpdate() {
         }
     }
     if (curl != nullptr) curl_easy_cleanup(curl);
-    DoGetVersionNoForUpdate(ok ? &bytes : nullptr);
+    DoGetVersionNoForUpdate(check, ok ? &bytes : nullptr);
 }
 
-void DomainOption::DoGetVersionNoForUpdate(std::string* bytes) {
+void DomainOption::DoGetVersionNoForUpdate(const UpdateCheck& check, std::string* bytes) {
     auto* event = new wxCommandEvent(wxEVT_CHECK_FOR_UPDATE, 0);
     event->SetString(bytes != nullptr ? CreateXmlFromInputStream(bytes) : wxString());
-    const auto* app = dynamic_cast<wxApp*>(wxAppConsole::GetInstance());
-    wxWindow* top = app != nullptr ? app->GetTopWindow() : nullptr;
-    PostThreadResult(top != nullptr ? top->GetEventHandler() : nullptr, event);
+    PostThreadResult(check.handler, event);
 }
 
 wxString DomainOption::CreateXmlFromInputStream(std::string* bytes) {

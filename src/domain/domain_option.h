@@ -4,8 +4,19 @@
 #include <wx/string.h>
 #include <wx/xml/xml.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
+
+class JobGroup;
+class wxEvtHandler;
+
+// One update check: what the download needs, copied on the window thread.
+struct UpdateCheck {
+    std::string url;
+    wxEvtHandler* handler = nullptr;            // receives the result; chosen by the window
+    const std::atomic<bool>* cancel = nullptr;  // set: stop the download and send nothing
+};
 
 // The addresses of option.cfg, read by position, and the update check.
 class DomainOption {
@@ -20,12 +31,14 @@ public:
     // read.
     bool Init();
 
-    // Downloads the update file on a TaskThread; the result arrives at the top window as
-    // wxEVT_CHECK_FOR_UPDATE.
-    void StartCheckVersionNoForUpdate();
-    static void AsyncCheckUpdate(void* option);
-    void DoCheckUpdate();
-    void DoGetVersionNoForUpdate(std::string* bytes);
+    // Downloads the update file on a job of jobs; the result (the newest version, empty on
+    // failure) arrives at handler as wxEVT_CHECK_FOR_UPDATE. Window thread only. False when no
+    // thread could be started; the result then arrives all the same, as a failure.
+    bool StartCheckVersionNoForUpdate(wxEvtHandler* handler, JobGroup& jobs);
+    // The job; takes ownership of the UpdateCheck.
+    static void AsyncCheckUpdate(void* check);
+    static void DoCheckUpdate(const UpdateCheck& check);
+    static void DoGetVersionNoForUpdate(const UpdateCheck& check, std::string* bytes);
 
     // The newest version the update bytes name for this product; empty when none or not XML.
     static wxString CreateXmlFromInputStream(std::string* bytes);

@@ -3,12 +3,13 @@
 
 #include <wx/string.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "domain/kind_records.h"
-#include "libark.h"
 
+class Device;
 class wxEvtHandler;
 class wxGrid;
 class wxTranslations;
@@ -17,12 +18,12 @@ class wxTranslations;
 struct ExportObj {
     wxEvtHandler* handler = nullptr;  // receives the finished event; null sends none
     wxGrid* grid = nullptr;           // carried along, read by no exporter
-    void* records = nullptr;          // the kind's record vector; not owned, never changed
-    BackupDevice* backup = nullptr;   // where the records come from; its files are decrypted
-                                      // before they are copied. Not owned
+    const Device* device = nullptr;   // holds the kind's records; not owned, not changed meanwhile
     wxString output_dir;
     TreeCtrlIcon_Kind kind = TreeCtrlIcon_CallHistory;
-    std::vector<int> rows;  // indexes into records, in export order
+    std::vector<int> rows;  // indexes into the kind's records, in export order
+    // Set when the export should stop; checked before each item. Null: never.
+    const std::atomic<bool>* cancel = nullptr;
     // The catalog as it stood when the export was asked for, read by the export thread: a
     // language change on the window thread replaces the toolkit's own catalog under it.
     // Null: the toolkit's current catalog.

@@ -9,6 +9,8 @@ namespace {
 constexpr char kCatalogName[] = "language";
 }  // namespace
 
+bool ExportCancelled(const ExportObj& obj) { return obj.cancel != nullptr && obj.cancel->load(); }
+
 std::string Utf8Cell(const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
     if (utf8.data() == nullptr) return std::string();

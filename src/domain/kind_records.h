@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,8 @@ enum TreeCtrlIcon_Kind {
     TreeCtrlIcon_Photos = 10,
 };
 
-// Display records. The loader creates them with new; once delivered they live, with the vector
-// holding them, for the rest of the process. Texts of missing keys are empty.
+// Display records, made by the loader from libArk's trees and owned by the Device's list of their
+// kind. Texts of missing keys are empty.
 
 class CallHistory : public VoBase {
 public:
@@ -136,17 +137,16 @@ public:
     wxBitmap* thumbnail = nullptr;  // owned; set by the thumbnail loader
 };
 
-// The vector a kind's thread event carries and Device::lists stores.
-using CallHistoryList = std::vector<CallHistory*>;
-using ContactList = std::vector<Contact*>;
-using SmsList = std::vector<Sms*>;
-using NoteList = std::vector<Note*>;
-using SafariHistoryList = std::vector<SafariHistory*>;
-using CalendarList = std::vector<Calendar*>;
-using VoiceMemosList = std::vector<VoiceMemos*>;
-using PhotoList = std::vector<Photo*>;
-
-// Number of records in a kind's vector; 0 for null.
-size_t KindListSize(int kind, const void* list);
+// A kind's records in libArk's order; each Device owns one per loaded kind.
+template <typename Record>
+using RecordList = std::vector<std::unique_ptr<Record>>;
+using CallHistoryList = RecordList<CallHistory>;
+using ContactList = RecordList<Contact>;
+using SmsList = RecordList<Sms>;
+using NoteList = RecordList<Note>;
+using SafariHistoryList = RecordList<SafariHistory>;
+using CalendarList = RecordList<Calendar>;
+using VoiceMemosList = RecordList<VoiceMemos>;
+using PhotoList = RecordList<Photo>;
 
 #endif

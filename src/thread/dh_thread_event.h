@@ -2,9 +2,6 @@
 #define QUILLMARK_THREAD_DH_THREAD_EVENT_H
 
 #include <wx/event.h>
-#include <wx/grid.h>
-
-class Device;
 
 // Events of the program's own types. The update check's string is the newest version found,
 // empty on failure.
@@ -31,16 +28,6 @@ public:
 
 private:
     wxDECLARE_DYNAMIC_CLASS_NO_ASSIGN(DhThreadEvent);
-};
-
-// Argument of the loading jobs and payload of a thumbnail batch; deleted by whoever consumes it
-// last.
-struct LoadRequest {
-    Device* device = nullptr;
-    wxEvtHandler* handler = nullptr;
-    wxGrid* grid = nullptr;
-    void* records = nullptr;
-    int kind = -1;
 };
 
 // Queues event on handler, which takes ownership; with a null handler the event is discarded.

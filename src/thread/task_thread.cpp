@@ -16,13 +16,26 @@ TaskThread::TaskThread(void* argument, TaskFunction run, TaskFunction setup, Tas
     if (setup_ != nullptr) setup_(argument_);
 }
 
+TaskThread::TaskThread(void* argument, TaskFunction run, std::function<void()> ended)
+    : wxThread(wxTHREAD_DETACHED),
+      argument_(argument),
+      run_(run),
+      setup_(nullptr),
+      teardown_(nullptr),
+      ended_(std::move(ended)) {}
+
 TaskThread::~TaskThread() {
     if (teardown_ != nullptr) teardown_(argument_);
+    if (ended_) ended_();
 }
 
-void TaskThread::Execute() {
-    Create();
-    Run();
+bool TaskThread::Execute() {
+    // A detached thread that never ran is not deleted by the toolkit.
+    if (Create() != wxTHREAD_NO_ERROR || Run() != wxTHREAD_NO_ERROR) {
+        delete this;
+        return false;
+    }
+    return true;
 }
 
 wxThread::ExitCode TaskThread::Entry() {

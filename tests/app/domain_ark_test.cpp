@@ -69,7 +69,7 @@ TEST_F(DomainArkTest, OneDevicePerBackupInListingOrder) {
         EXPECT_EQ("2023-11-14 22:13:20", device->lastBackupDate);
         EXPECT_EQ(listed[i] == "locked" ? 1 : 0, device->isEncrypted);
         for (int kind = 0; kind < kDeviceKindCount; ++kind) {
-            EXPECT_EQ(nullptr, device->lists[kind]);
+            EXPECT_FALSE(KindOf(kind).IsLoaded(*device));
             EXPECT_EQ(nullptr, device->views[kind]);
         }
         EXPECT_TRUE(VoCheckAlive(device));

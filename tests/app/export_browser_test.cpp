@@ -63,7 +63,7 @@ TEST(ReportInBrowserTest, MarkupInMessagesIsShownAsTextAndNotRun) {
     TempDir profile;
     const std::string folder = out.Path() + "out";
     testsupport::MakeDirs(folder);
-    ASSERT_EQ(0, RunExport(TreeCtrlIcon_Messages, &conversations.list, {0, 1}, folder).failed);
+    ASSERT_EQ(0, RunExport(TreeCtrlIcon_Messages, conversations.list, {0, 1}, folder).failed);
 
     const std::string dom = DumpDom(folder + "/Messages.html", profile);
     // The template's own script has run, so scripts are on in this browser.

@@ -58,7 +58,7 @@ TEST_F(MediaExportTest, CopiesAreExactAndSameNamesAreKeptApart) {
     for (const TreeCtrlIcon_Kind kind :
          {TreeCtrlIcon_CameraRoll, TreeCtrlIcon_Photos, TreeCtrlIcon_MessageAttachments}) {
         SCOPED_TRACE(kind);
-        const Finished finished = RunExport(kind, &photos.list, {0, 1, 2, 3, 4, 5, 6}, out);
+        const Finished finished = RunExport(kind, photos.list, {0, 1, 2, 3, 4, 5, 6}, out);
         EXPECT_EQ(0, finished.failed);
     }
     // Three exports of seven pictures of one name: 21 files, none overwritten, in export order.
@@ -94,7 +94,7 @@ TEST_F(MediaExportTest, NamesFromTheBackupStayInTheChosenFolder) {
         rows.push_back(static_cast<int>(rows.size()));
     }
     const std::string out = OutFolder();
-    EXPECT_EQ(0, RunExport(TreeCtrlIcon_Photos, &photos.list, rows, out).failed);
+    EXPECT_EQ(0, RunExport(TreeCtrlIcon_Photos, photos.list, rows, out).failed);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.name, ReadFile(out + "/" + c.written));
@@ -113,7 +113,7 @@ TEST_F(MediaExportTest, MissingRecordingIsSkippedAndCounted) {
     WriteFile(backup.Path() + "First.m4a", "one");
     WriteFile(backup.Path() + "Third.m4a", "three");
     const std::string out = OutFolder();
-    const Finished finished = RunExport(TreeCtrlIcon_VoiceMemos, &memos.list, {0, 1, 2}, out);
+    const Finished finished = RunExport(TreeCtrlIcon_VoiceMemos, memos.list, {0, 1, 2}, out);
     EXPECT_EQ(1, finished.events);
     EXPECT_EQ(1, finished.failed);
     EXPECT_EQ(out, finished.folder);
@@ -126,7 +126,7 @@ TEST_F(MediaExportTest, UnwritableFolderCountsEveryItem) {
     AddPhoto("b.jpg", Source("b", "B"));
     WriteFile(root.Path() + "regular", "x");
     const Finished finished =
-        RunExport(TreeCtrlIcon_CameraRoll, &photos.list, {0, 1}, root.Path() + "regular/out");
+        RunExport(TreeCtrlIcon_CameraRoll, photos.list, {0, 1}, root.Path() + "regular/out");
     EXPECT_EQ(2, finished.failed);
     EXPECT_EQ(std::vector<std::string>{"regular"}, ListFolder(root.Path()));
     EXPECT_EQ("x", ReadFile(root.Path() + "regular"));

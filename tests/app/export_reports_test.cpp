@@ -23,7 +23,7 @@ wxString U(const char* text) { return wxString::FromUTF8(text); }
 struct ReportCase {
     const char* name;
     TreeCtrlIcon_Kind kind;
-    void* records;
+    ExportRun run;
     std::vector<int> rows;
     const char* file;
     const char* title;
@@ -116,7 +116,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
     const ReportCase cases[] = {
         {"call history, third then first",
          TreeCtrlIcon_CallHistory,
-         &calls.list,
+         Exporting(calls.list),
          {2, 0},
          "Call History.html",
          "Call History",
@@ -125,7 +125,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
           Cells({"2", "Ann", "+1 555 0Ann", "2014-03-0A", "Incoming", "00:01:02"})}},
         {"contacts, second and fifth",
          TreeCtrlIcon_Contacts,
-         &contacts.list,
+         Exporting(contacts.list),
          {1, 4},
          "Contacts.html",
          "Contacts",
@@ -139,7 +139,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
           Cells({"2", "Person 4", "", "", "", "", "", "", "", "-", "-"})}},
         {"messages, a conversation and an empty one",
          TreeCtrlIcon_Messages,
-         &conversations.list,
+         Exporting(conversations.list),
          {0, 1},
          "Messages.html",
          "Messages",
@@ -151,7 +151,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
           Cells({"2", "", "12345", "->", "-", "-", "-"})}},
         {"notes, modification date stands in",
          TreeCtrlIcon_Notes,
-         &notes.list,
+         Exporting(notes.list),
          {0, 1},
          "Notes.html",
          "Notes",
@@ -160,7 +160,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
           Cells({"2", "", "No dates", ""})}},
         {"safari, untitled entry kept",
          TreeCtrlIcon_Safari,
-         &safari.list,
+         Exporting(safari.list),
          {0, 1},
          "Safari.html",
          "Safari",
@@ -168,7 +168,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
           Cells({"2", "Home", "Bookmark", "https://example.org/"})}},
         {"calendar, dates before the url",
          TreeCtrlIcon_Calendar,
-         &events.list,
+         Exporting(events.list),
          {0},
          "Calendar.html",
          "Calendar",
@@ -178,7 +178,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
                  "2017-03-03 10:00:00", "https://dentist.example/", "Europe/London", "0"})}},
         {"reminders, no location",
          TreeCtrlIcon_Reminders,
-         &events.list,
+         Exporting(events.list),
          {1},
          "Reminders.html",
          "Reminders",
@@ -190,7 +190,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
         SCOPED_TRACE(c.name);
         TempDir out;
         const std::string folder = out.Path().substr(0, out.Path().size() - 1);
-        const Finished finished = RunExport(c.kind, c.records, c.rows, folder);
+        const Finished finished = c.run(c.kind, c.rows, folder);
         EXPECT_EQ(1, finished.events);
         EXPECT_EQ(14, finished.id);
         EXPECT_EQ(0, finished.failed);
@@ -210,7 +210,7 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
 // line breaks stay inside its cell.
 TEST_F(ReportExportTest, RowsAreCompleteAndLineBreaksStay) {
     TempDir out;
-    RunExport(TreeCtrlIcon_Notes, &notes.list, {0}, out.Path() + ".");
+    RunExport(TreeCtrlIcon_Notes, notes.list, {0}, out.Path() + ".");
     const std::string text = ReadReport(out.Path() + "./Notes.html").text;
     EXPECT_NE(std::string::npos,
               text.find("\n<tr><td>1</td><td>2016-02-02 02:02:02</td><td>Shopping</td>"
@@ -220,7 +220,7 @@ TEST_F(ReportExportTest, RowsAreCompleteAndLineBreaksStay) {
 
 TEST_F(ReportExportTest, EmptySelectionWritesNothingButStillFinishes) {
     TempDir out;
-    const Finished finished = RunExport(TreeCtrlIcon_Messages, &conversations.list, {}, out.Path());
+    const Finished finished = RunExport(TreeCtrlIcon_Messages, conversations.list, {}, out.Path());
     EXPECT_EQ(1, finished.events);
     EXPECT_EQ(0, finished.failed);
     EXPECT_TRUE(ListFolder(out.Path()).empty());
@@ -229,7 +229,7 @@ TEST_F(ReportExportTest, EmptySelectionWritesNothingButStillFinishes) {
 TEST_F(ReportExportTest, UnknownKindWritesNothingButStillFinishes) {
     TempDir out;
     const Finished finished =
-        RunExport(static_cast<TreeCtrlIcon_Kind>(11), &calls.list, {0}, out.Path());
+        RunExport(static_cast<TreeCtrlIcon_Kind>(11), calls.list, {0}, out.Path());
     EXPECT_EQ(1, finished.events);
     EXPECT_EQ(14, finished.id);
     EXPECT_EQ(0, finished.failed);
@@ -241,8 +241,8 @@ TEST_F(ReportExportTest, SecondExportReplacesTheReport) {
     TempDir out;
     const std::string folder = out.Path() + "x";
     testsupport::MakeDirs(folder);
-    RunExport(TreeCtrlIcon_CallHistory, &calls.list, {0, 1, 2}, folder);
-    RunExport(TreeCtrlIcon_CallHistory, &calls.list, {1}, folder);
+    RunExport(TreeCtrlIcon_CallHistory, calls.list, {0, 1, 2}, folder);
+    RunExport(TreeCtrlIcon_CallHistory, calls.list, {1}, folder);
     EXPECT_EQ(std::vector<std::string>{"Call History.html"}, ListFolder(folder));
     const Report report = ReadReport(folder + "/Call History.html");
     ASSERT_EQ(2u, report.rows.size());
@@ -252,7 +252,7 @@ TEST_F(ReportExportTest, SecondExportReplacesTheReport) {
 // A selection that does not fit the list is told, not numbered.
 TEST_F(ReportExportTest, IndexOutsideTheListCountsAsNotWritten) {
     TempDir out;
-    const Finished finished = RunExport(TreeCtrlIcon_Safari, &safari.list, {5, 1, -1}, out.Path());
+    const Finished finished = RunExport(TreeCtrlIcon_Safari, safari.list, {5, 1, -1}, out.Path());
     EXPECT_EQ(2, finished.failed);
     const Report report = ReadReport(out.Path() + "Safari.html");
     ASSERT_EQ(2u, report.rows.size());
@@ -264,7 +264,7 @@ TEST_F(ReportExportTest, UnwritableFolderCountsEverySelectedItem) {
     TempDir out;
     testsupport::WriteFile(out.Path() + "file", "x");
     const Finished finished =
-        RunExport(TreeCtrlIcon_Messages, &conversations.list, {1, 0}, out.Path() + "file/out");
+        RunExport(TreeCtrlIcon_Messages, conversations.list, {1, 0}, out.Path() + "file/out");
     EXPECT_EQ(1, finished.events);
     EXPECT_EQ(2, finished.failed);
     EXPECT_EQ(out.Path() + "file/out", finished.folder);
@@ -285,7 +285,7 @@ TEST_F(ReportExportTest, ReportKeepsTheLanguageOfTheMomentItWasAskedFor) {
     DomainLanguage::InitLocale(english, kLanguageEnglish,
                                AppUtil::getInstallDirectory() + "/Language");
     TempDir out;
-    RunExport(TreeCtrlIcon_CallHistory, &calls.list, {0}, out.Path(), german);
+    RunExport(TreeCtrlIcon_CallHistory, calls.list, {0}, out.Path(), german);
     ASSERT_EQ("/Call History.html", wxGetTranslation("/Call History.html"));
     ASSERT_EQ(std::vector<std::string>{"Anrufliste.html"}, ListFolder(out.Path()));
     const Report report = ReadReport(out.Path() + "Anrufliste.html");

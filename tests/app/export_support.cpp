@@ -78,7 +78,7 @@ std::vector<std::string> Cells(std::initializer_list<const char*> texts) {
     return std::vector<std::string>(texts.begin(), texts.end());
 }
 
-Finished RunExport(TreeCtrlIcon_Kind kind, void* records, std::vector<int> rows,
+Finished RunExport(TreeCtrlIcon_Kind kind, const Device& device, std::vector<int> rows,
                    const std::string& outputDir,
                    std::shared_ptr<const wxTranslations> translations) {
     wxEvtHandler handler;
@@ -91,7 +91,7 @@ Finished RunExport(TreeCtrlIcon_Kind kind, void* records, std::vector<int> rows,
     });
     auto* obj = new ExportObj;
     obj->handler = &handler;
-    obj->records = records;
+    obj->device = &device;
     obj->output_dir = wxString::FromUTF8(outputDir);
     obj->kind = kind;
     obj->rows = std::move(rows);

@@ -3,11 +3,14 @@
 
 #include <wx/event.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "domain/device.h"
 #include "domain/export_obj.h"
+#include "domain/kind_table.h"
 
 namespace exporttest {
 
@@ -34,12 +37,35 @@ struct Finished {
     std::string folder;
 };
 
-// Runs DomainExport::ExportData as the export thread would, on a request for records, and
-// delivers its finished event. outputDir is passed without a trailing "/", as the folder dialog
-// gives it.
-Finished RunExport(TreeCtrlIcon_Kind kind, void* records, std::vector<int> rows,
+// Runs DomainExport::ExportData as the export thread would, on a request for the device's records
+// of kind, and delivers its finished event. outputDir is passed without a trailing "/", as the
+// folder dialog gives it.
+Finished RunExport(TreeCtrlIcon_Kind kind, const Device& device, std::vector<int> rows,
                    const std::string& outputDir,
                    std::shared_ptr<const wxTranslations> translations = nullptr);
+
+// The same on list, lent to a device as its list of kind for the time of the export.
+template <typename Record>
+Finished RunExport(TreeCtrlIcon_Kind kind, RecordList<Record>& list, std::vector<int> rows,
+                   const std::string& outputDir,
+                   std::shared_ptr<const wxTranslations> translations = nullptr) {
+    Device device;
+    const auto* row = dynamic_cast<const RecordKind<Record>*>(FindKind(kind));
+    if (row != nullptr) row->Put(device, std::make_unique<RecordList<Record>>(std::move(list)));
+    const Finished finished =
+        RunExport(kind, device, std::move(rows), outputDir, std::move(translations));
+    if (row != nullptr) list = std::move(*row->Take(device));
+    return finished;
+}
+
+// An export of list as a table case calls it.
+using ExportRun = std::function<Finished(TreeCtrlIcon_Kind, std::vector<int>, const std::string&)>;
+template <typename Record>
+ExportRun Exporting(RecordList<Record>& list) {
+    return [&list](TreeCtrlIcon_Kind kind, std::vector<int> rows, const std::string& folder) {
+        return RunExport(kind, list, std::move(rows), folder);
+    };
+}
 
 // Entries directly in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);
@@ -60,14 +86,11 @@ private:
 template <typename Record>
 class Records {
 public:
-    ~Records() {
-        for (Record* record : list) delete record;
-    }
     Record& Add() {
-        list.push_back(new Record);
+        list.push_back(std::make_unique<Record>());
         return *list.back();
     }
-    std::vector<Record*> list;
+    RecordList<Record> list;
 };
 
 }  // namespace exporttest

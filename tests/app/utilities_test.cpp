@@ -112,6 +112,37 @@ TEST(ProductTest, PerUserFolderIsCreatedWithItsParents) {
     EXPECT_TRUE(wxDirExists(kAppSupportDir));
 }
 
+TEST(ProductTest, UserFoldersFollowTheEnvironment) {
+    struct Folder {
+        const char* variable;
+        const char* inHome;
+        wxString (*get)();
+    } folders[] = {
+        {"XDG_DATA_HOME", "/h/.local/share/quillmark", &UserDataDirectory},
+        {"XDG_CONFIG_HOME", "/h/.config/quillmark", &UserConfigDirectory},
+    };
+    struct Case {
+        const char* xdg;
+        const char* home;
+        bool inHome;  // else $xdg/quillmark, or "" when home is null too
+    } cases[] = {
+        {"/d", "/h", false}, {"/d/", "/h", false}, {"", "/h", true},
+        {nullptr, "/h/", true}, {"", nullptr, false},
+    };
+    for (const Folder& folder : folders) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(folder.variable) + "=" + (c.xdg ? c.xdg : "(unset)") +
+                         " HOME=" + (c.home ? c.home : "(unset)"));
+            ScopedEnv xdg(folder.variable, c.xdg);
+            ScopedEnv home("HOME", c.home);
+            const std::string expected = c.inHome                         ? folder.inHome
+                                         : c.xdg != nullptr && *c.xdg != 0 ? "/d/quillmark"
+                                                                           : "";
+            EXPECT_EQ(expected, folder.get().utf8_string());
+        }
+    }
+}
+
 struct Record : VoBase {
     int value = 7;
 };

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "app/main_frame_idevice_backup.h"
+#include "domain/kind_table.h"
 #include "gui_support.h"
 #include "temp_dir.h"
 #include "thread/dh_thread_event.h"
 #include "window/content/dh_photo_check_cell_render.h"
 #include "window/content/dh_recovery_kind_window.h"
+#include "window/content/dh_report_grids.h"
 #include "window/content/dh_tree_ctrl.h"
 
 using namespace guitest;
@@ -35,16 +37,25 @@ struct ReportCase {
     TreeCtrlIcon_Kind kind;
     std::vector<std::string> labels;
     std::vector<int> widths;
-    // Fills a device's list of the kind with two records: a full one and an empty one.
-    std::function<void*()> records;
+    // Gives a device's list of the kind two records: a full one and an empty one.
+    std::function<void(Device&, TreeCtrlIcon_Kind)> records;
     std::vector<std::string> firstRow;  // columns 1 onward
 };
 
 template <typename Record>
-void* TwoRecords(const std::function<void(Record&)>& fill) {
-    auto* list = new std::vector<Record*>{new Record, new Record};
+void TwoRecords(Device& device, TreeCtrlIcon_Kind kind, const std::function<void(Record&)>& fill) {
+    auto list = std::make_unique<RecordList<Record>>();
+    list->push_back(std::make_unique<Record>());
+    list->push_back(std::make_unique<Record>());
     fill(*list->front());
-    return list;
+    dynamic_cast<const RecordKind<Record>&>(KindOf(kind)).Put(device, std::move(list));
+}
+
+// Every kind loaded and empty: opening the device starts no loader.
+void LoadNothing(Device& device) {
+    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+        KindOf(kind).Store(device, KindOf(kind).MakeRecords(nullptr, nullptr));
+    }
 }
 
 std::vector<ReportCase> ReportCases() {
@@ -52,8 +63,8 @@ std::vector<ReportCase> ReportCases() {
         {TreeCtrlIcon_CallHistory,
          {"ID", "Name", "Phone Number", "Date Time", "Type", "Duration"},
          {60, 120, 150, 130, 80, 90},
-         [] {
-             return TwoRecords<CallHistory>([](CallHistory& c) {
+         [](Device& d, TreeCtrlIcon_Kind k) {
+             TwoRecords<CallHistory>(d, k, [](CallHistory& c) {
                  c = {};
                  c.name = "Ann";
                  c.address = "555-0100";
@@ -67,8 +78,8 @@ std::vector<ReportCase> ReportCases() {
          {"ID", "Name", "Others", "Organization", "Department", "Note", "Birthday", "Job Title",
           "Nick Name"},
          {80, 140, 220, 80, 80, 140, 100, 100, 80},
-         [] {
-             return TwoRecords<Contact>([](Contact& c) {
+         [](Device& d, TreeCtrlIcon_Kind k) {
+             TwoRecords<Contact>(d, k, [](Contact& c) {
                  c.name = "Bo";
                  c.properties.push_back(new ContactProperty("Mobile", "555"));
                  c.properties.push_back(new ContactProperty("Mobile", "556"));
@@ -86,8 +97,8 @@ std::vector<ReportCase> ReportCases() {
         {TreeCtrlIcon_Messages,
          {"ID", "Name", "Phone Number"},
          {60, 100, 120},
-         [] {
-             return TwoRecords<Sms>([](Sms& s) {
+         [](Device& d, TreeCtrlIcon_Kind k) {
+             TwoRecords<Sms>(d, k, [](Sms& s) {
                  s.another = "Cy";
                  s.phone = "555-0101";
              });
@@ -96,8 +107,8 @@ std::vector<ReportCase> ReportCases() {
         {TreeCtrlIcon_Notes,
          {"ID", "Date Time", "Title", "Contents"},
          {60, 144, 200, 200},
-         [] {
-             return TwoRecords<Note>([](Note& n) {
+         [](Device& d, TreeCtrlIcon_Kind k) {
+             TwoRecords<Note>(d, k, [](Note& n) {
                  n.modify_date = "2024-02-02 00:00:00";
                  n.title = "T";
                  n.body = "Body";
@@ -107,8 +118,8 @@ std::vector<ReportCase> ReportCases() {
         {TreeCtrlIcon_Safari,
          {"ID", "Title", "Type", "Url"},
          {80, 260, 60, 300},
-         [] {
-             return TwoRecords<SafariHistory>([](SafariHistory& h) {
+         [](Device& d, TreeCtrlIcon_Kind k) {
+             TwoRecords<SafariHistory>(d, k, [](SafariHistory& h) {
                  h.title = "Home";
                  h.type = "bookmark";
                  h.url = "http://a/";
@@ -119,8 +130,8 @@ std::vector<ReportCase> ReportCases() {
          {"ID", "Title", "Location", "Description", "Url", "Start Date Time", "End Date Time",
           "Area", "All Day"},
          {80, 140, 100, 130, 150, 140, 140, 102, 102},
-         [] {
-             return TwoRecords<Calendar>([](Calendar& c) {
+         [](Device& d, TreeCtrlIcon_Kind k) {
+             TwoRecords<Calendar>(d, k, [](Calendar& c) {
                  c.title = "Meet";
                  c.location = "Room";
                  c.description = "D";
@@ -136,8 +147,8 @@ std::vector<ReportCase> ReportCases() {
         {TreeCtrlIcon_Reminders,
          {"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"},
          {80, 140, 100, 130, 102, 140, 102},
-         [] {
-             return TwoRecords<Calendar>([](Calendar& c) {
+         [](Device& d, TreeCtrlIcon_Kind k) {
+             TwoRecords<Calendar>(d, k, [](Calendar& c) {
                  c.title = "Buy";
                  c.location = "Shop";
                  c.description = "D";
@@ -151,8 +162,8 @@ std::vector<ReportCase> ReportCases() {
         {TreeCtrlIcon_VoiceMemos,
          {"ID", "Name", "Title", "Date Time", "Duration", "Size"},
          {80, 160, 140, 150, 70, 80},
-         [] {
-             return TwoRecords<VoiceMemos>([](VoiceMemos& m) {
+         [](Device& d, TreeCtrlIcon_Kind k) {
+             TwoRecords<VoiceMemos>(d, k, [](VoiceMemos& m) {
                  m.name = "Memo";
                  m.title = "Talk";
                  m.date = "d";
@@ -168,7 +179,7 @@ std::vector<ReportCase> ReportCases() {
 class KindGridsTest : public ::testing::Test {
 protected:
     KindGridsTest() : window_(user_, root_), page_(window_.frame->GetKindWindow()) {
-        device_.lists[TreeCtrlIcon_CallHistory] = new CallHistoryList;
+        LoadNothing(device_);
     }
     // A device whose kinds are already loaded: opening it starts no loader.
     void Open() {
@@ -180,17 +191,18 @@ protected:
         PumpEvents();
     }
 
+    // Outlives the window: its grids read their cells from the device's records.
+    Device device_;
     TempDir user_;
     TempDir root_;
     MainWindowFixture window_;
     DhRecoveryKindWindow* page_;
-    Device device_;
 };
 
 TEST_F(KindGridsTest, EachReportKindShowsItsColumnsAndRows) {
     for (const ReportCase& c : ReportCases()) {
         SCOPED_TRACE(c.labels[1] + " kind " + std::to_string(c.kind));
-        device_.lists[c.kind] = c.records();
+        c.records(device_, c.kind);
         Open();
         Select(c.kind);
         wxGrid* grid = page_->GetCurrentView();
@@ -225,7 +237,6 @@ TEST_F(KindGridsTest, EachReportKindShowsItsColumnsAndRows) {
 TEST_F(KindGridsTest, RowsArriveInChunksOfFifty) {
     auto* recorder = new ChunkRecorder;
     page_->PushEventHandler(recorder);
-    device_.lists[TreeCtrlIcon_Notes] = new NoteList;
     Open();
     const std::vector<std::pair<int, std::vector<std::pair<int, int>>>> cases = {
         {0, {}},
@@ -235,11 +246,11 @@ TEST_F(KindGridsTest, RowsArriveInChunksOfFifty) {
     };
     for (const auto& [count, expected] : cases) {
         SCOPED_TRACE(count);
-        auto* notes = new NoteList;
-        for (int i = 0; i < count; ++i) notes->push_back(new Note);
-        wxGrid* grid = page_->CreateReportGrid(4, 400);
+        device_.notes = std::make_unique<NoteList>();
+        for (int i = 0; i < count; ++i) device_.notes->push_back(std::make_unique<Note>());
+        wxGrid* grid = page_->GetReportGrids()->Create(&device_, TreeCtrlIcon_Notes);
         recorder->ranges.clear();
-        page_->SendEventLoadReportData(grid, notes, notes->size(), TreeCtrlIcon_Notes);
+        page_->GetReportGrids()->QueueRows(&device_, grid, TreeCtrlIcon_Notes);
         EXPECT_EQ(grid->GetNumberRows(), 0) << "rows are added from the queue, not at once";
         PumpEvents();
         EXPECT_EQ(recorder->ranges, expected);
@@ -256,14 +267,14 @@ TEST_F(KindGridsTest, RowsArriveInChunksOfFifty) {
 }
 
 TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTicks) {
-    auto* photos = new PhotoList;
+    device_.photos = std::make_unique<PhotoList>();
+    PhotoList* photos = device_.photos.get();
     for (int i = 0; i < 12; ++i) {
         auto* photo = new Photo;
         photo->file_name = "IMG_" + std::to_string(i) + ".PNG";
         photo->thumbnail = new wxBitmap(10, 10);
-        photos->push_back(photo);
+        photos->emplace_back(photo);
     }
-    device_.lists[TreeCtrlIcon_Photos] = photos;
     Open();
     Select(TreeCtrlIcon_Photos);
     wxGrid* grid = page_->GetCurrentView();
@@ -310,8 +321,8 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
 }
 
 TEST_F(KindGridsTest, MovingOntoTheFirstCellTicksAReportRow) {
-    device_.lists[TreeCtrlIcon_Safari] =
-        TwoRecords<SafariHistory>([](SafariHistory& h) { h.title = "x"; });
+    TwoRecords<SafariHistory>(device_, TreeCtrlIcon_Safari,
+                              [](SafariHistory& h) { h.title = "x"; });
     Open();
     Select(TreeCtrlIcon_Safari);
     wxGrid* grid = page_->GetCurrentView();

@@ -23,10 +23,10 @@ public:
     KindEvents() { Bind(wxEVT_THREAD, &KindEvents::OnThread, this); }
     void OnThread(wxThreadEvent& event) {
         ids.push_back(event.GetId());
-        payloads.push_back(static_cast<DhThreadEvent&>(event).m_data);
+        payloads.push_back(event.GetPayload<LoadedKind>());
     }
     std::vector<int> ids;
-    std::vector<void*> payloads;
+    std::vector<LoadedKind> payloads;
 };
 
 class KindLoaderTest : public ::testing::Test {
@@ -42,6 +42,7 @@ protected:
     void Load() {
         std::vector<Device*> devices = DomainArk::GetBackupDevices();
         ASSERT_EQ(devices.size(), 1u);
+        device_ = devices[0];
         auto* request = new LoadRequest;
         request->device = devices[0];
         request->handler = &events_;
@@ -52,6 +53,7 @@ protected:
     TempDir root_;
     testsupport::ScopedEnv rootEnv_;
     KindEvents events_;
+    Device* device_ = nullptr;
 };
 
 TEST_F(KindLoaderTest, EmptyBackupGivesElevenEmptyListsInLoadingOrder) {
@@ -60,8 +62,11 @@ TEST_F(KindLoaderTest, EmptyBackupGivesElevenEmptyListsInLoadingOrder) {
     EXPECT_EQ(events_.ids, (std::vector<int>{1, 0, 4, 5, 6, 7, 2, 3, 8, 9, 10}));
     ASSERT_EQ(events_.payloads.size(), 11u);
     for (size_t i = 0; i < events_.ids.size(); ++i) {
-        ASSERT_NE(events_.payloads[i], nullptr);
-        EXPECT_EQ(KindListSize(events_.ids[i], events_.payloads[i]), 0u);
+        ASSERT_NE(events_.payloads[i].records, nullptr);
+        EXPECT_EQ(events_.payloads[i].records->Size(), 0u);
+        EXPECT_TRUE(
+            KindOf(events_.ids[i]).Store(*events_.payloads[i].device, events_.payloads[i].records))
+            << "records of their own kind";
     }
 }
 
@@ -92,7 +97,8 @@ TEST_F(KindLoaderTest, ContactPropertiesKeepRepeatedLabelsInOrder) {
     Load();
     ASSERT_FALSE(events_.ids.empty());
     ASSERT_EQ(events_.ids[0], TreeCtrlIcon_Contacts);
-    const auto* contacts = static_cast<ContactList*>(events_.payloads[0]);
+    ASSERT_TRUE(KindOf(TreeCtrlIcon_Contacts).Store(*device_, events_.payloads[0].records));
+    const ContactList* contacts = device_->contacts.get();
     ASSERT_EQ(contacts->size(), 1u);
     const Contact& ann = *contacts->front();
     EXPECT_EQ(ann.organization, "Acme");

@@ -10,6 +10,7 @@
 #include "demo_backups.h"
 #include "domain/domain_ark.h"
 #include "domain/domain_language.h"
+#include "domain/kind_table.h"
 #include "fixture_backups.h"
 #include "gui_support.h"
 #include "temp_dir.h"
@@ -54,6 +55,13 @@ size_t LibArkCount(Device* device, iDeviceContentType type) {
     const size_t count = list != nullptr ? plist_array_get_size(list) : 0;
     plist_free(list);
     return count;
+}
+
+// The device's lists in kind order, by address.
+std::vector<const void*> ListsOf(const Device& d) {
+    return {d.callHistory.get(), d.contacts.get(),   d.messages.get(), d.messageAttachments.get(),
+            d.notes.get(),       d.safari.get(),     d.calendar.get(), d.reminders.get(),
+            d.voiceMemos.get(),  d.cameraRoll.get(), d.photos.get()};
 }
 
 const char* const kEnglishLabels[] = {"Call History", "Contacts",    "Messages", "Sms Attachments",
@@ -120,11 +128,11 @@ TEST_F(KindWindowTest, ElevenEventsArriveInLoadingOrderAndSetCountsAndGauge) {
     for (int kind = 0; kind < kDeviceKindCount; ++kind) {
         SCOPED_TRACE(kEnglishLabels[kind]);
         const size_t count = LibArkCount(device_, static_cast<iDeviceContentType>(kind));
-        EXPECT_EQ(KindListSize(kind, device_->lists[kind]), count);
+        EXPECT_EQ(KindOf(kind).Count(*device_), count);
         EXPECT_EQ(Label(static_cast<TreeCtrlIcon_Kind>(kind)),
                   std::string(kEnglishLabels[kind]) + " (" + std::to_string(count) + ")");
     }
-    EXPECT_GT(KindListSize(TreeCtrlIcon_Messages, device_->lists[TreeCtrlIcon_Messages]), 0u);
+    EXPECT_GT(KindOf(TreeCtrlIcon_Messages).Count(*device_), 0u);
     page_->PopEventHandler(true);
 }
 
@@ -136,8 +144,7 @@ TEST_F(KindWindowTest, BackResetsAndReopeningShowsTheSameCountsWithoutLoading) {
     ASSERT_NE(page_->GetCurrentView(), nullptr);
     wxGrid* contacts = page_->GetCurrentView();
     const std::string counted = Label(TreeCtrlIcon_Contacts);
-    void* lists[kDeviceKindCount];
-    std::copy(device_->lists, device_->lists + kDeviceKindCount, lists);
+    const std::vector<const void*> lists = ListsOf(*device_);
 
     PressBack();
     EXPECT_FALSE(page_->IsShown());
@@ -153,8 +160,7 @@ TEST_F(KindWindowTest, BackResetsAndReopeningShowsTheSameCountsWithoutLoading) {
     EXPECT_TRUE(page_->GetBackButton()->IsEnabled());
     EXPECT_EQ(page_->GetRemainingUnits(), 0);
     EXPECT_EQ(Label(TreeCtrlIcon_Contacts), counted);
-    for (int kind = 0; kind < kDeviceKindCount; ++kind)
-        EXPECT_EQ(device_->lists[kind], lists[kind]);
+    EXPECT_EQ(ListsOf(*device_), lists) << "the same lists, not read again";
     // The tree's own selection of its hidden root after the reset is ignored; the user's works.
     Select(TreeCtrlIcon_Contacts);
     EXPECT_EQ(page_->GetCurrentView(), contacts);
@@ -194,7 +200,7 @@ TEST_F(KindWindowTest, LanguageChangeKeepsTheCounts) {
     OpenDemo();
     Scan();
     ASSERT_TRUE(PumpUntil([&] { return Loaded(); }, 30000));
-    const size_t contacts = KindListSize(TreeCtrlIcon_Contacts, device_->lists[1]);
+    const size_t contacts = KindOf(TreeCtrlIcon_Contacts).Count(*device_);
     wxCommandEvent german(wxEVT_MENU, kLanguageGerman);
     window_->frame->ProcessWindowEvent(german);
     const wxString translated = wxGetTranslation("Contacts");
@@ -212,7 +218,7 @@ TEST_F(KindWindowTest, PhotoKindsLoadThumbnailsWithBackDisabledMeanwhile) {
     OpenDemo();
     Scan();
     ASSERT_TRUE(PumpUntil([&] { return Loaded(); }, 30000));
-    const auto* photos = static_cast<PhotoList*>(device_->lists[TreeCtrlIcon_CameraRoll]);
+    const PhotoList* photos = device_->cameraRoll.get();
     ASSERT_FALSE(photos->empty());
     Select(TreeCtrlIcon_CameraRoll);
     wxGrid* grid = page_->GetCurrentView();
@@ -220,7 +226,7 @@ TEST_F(KindWindowTest, PhotoKindsLoadThumbnailsWithBackDisabledMeanwhile) {
     EXPECT_TRUE(page_->GetBackButton()->IsEnabled());
     EXPECT_EQ(page_->GetGauge()->GetValue(), 100);
     EXPECT_EQ(grid->GetNumberRows(), static_cast<int>((photos->size() + 4) / 5));
-    for (const Photo* photo : *photos) EXPECT_NE(photo->thumbnail, nullptr);
+    for (const auto& photo : *photos) EXPECT_NE(photo->thumbnail, nullptr);
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ TEST_F(ListPageTest, RowsShowEveryBackupWithPlaceholders) {
     WriteFourBackups(root_.Path());
     Open();
     ASSERT_EQ(4, grid_->GetNumberRows());
+    EXPECT_EQ("", page_->GetSourceNote());
     ASSERT_EQ(5, grid_->GetNumberCols());
     const std::vector<std::string> labels = {"Device Name", "Model", "Version", "Backup Date",
                                              "Serial Number"};
@@ -275,6 +276,26 @@ TEST_F(ListPageTest, EmptyRootLeavesAnEmptyGridAndTheGridHelpersRefuseNothing) {
     PressScan();
     EXPECT_TRUE(page_->IsShown());
     EXPECT_TRUE(recorder.shown.empty());
+}
+
+TEST_F(ListPageTest, EmptyRootSaysWhereItLookedInTheCurrentLanguage) {
+    window_.reset(new MainWindowFixture(user_, root_));
+    page_ = window_->frame->GetListWindow();
+    PumpEvents();
+    EXPECT_EQ("No backup found in " + root_.Path() +
+                  ". Set QUILLMARK_BACKUP_ROOT to list another folder.",
+              page_->GetSourceNote().utf8_string());
+    // The line sits under the grid and ends before Start Scan begins.
+    const wxRect* note = DomainFace::GetRect("/face/listwindow/note");
+    EXPECT_GE(note->y, page_->GetGrid()->GetRect().GetBottom());
+    EXPECT_LT(note->GetRight(), page_->GetScanButton()->GetPosition().x);
+    for (int language : {89, 58}) {
+        wxCommandEvent event(wxEVT_MENU, language);
+        window_->frame->GetEventHandler()->ProcessEvent(event);
+        PumpEvents();
+        const std::string start = language == 89 ? "Keine Sicherung in " : "No backup found in ";
+        EXPECT_EQ(0u, page_->GetSourceNote().utf8_string().find(start + root_.Path()));
+    }
 }
 
 TEST_F(ListPageTest, ScanButtonKeepsItsRightEdgeTenPixelsIn) {

@@ -99,8 +99,7 @@ protected:
 };
 
 TEST_F(RecoverTest, TwoTickedConversationsBecomeTheMessagesReport) {
-    const auto* conversations =
-        static_cast<SmsList*>(kind_->GetDevice()->lists[TreeCtrlIcon_Messages]);
+    const SmsList* conversations = kind_->GetDevice()->messages.get();
     ASSERT_NE(nullptr, conversations);
     ASSERT_GE(conversations->size(), 4u);
     Select(TreeCtrlIcon_Messages, static_cast<int>(conversations->size()));
@@ -133,8 +132,7 @@ TEST_F(RecoverTest, TwoTickedConversationsBecomeTheMessagesReport) {
 }
 
 TEST_F(RecoverTest, ThreeTickedPhotosAreCopied) {
-    const auto* photos =
-        static_cast<PhotoList*>(kind_->GetDevice()->lists[TreeCtrlIcon_CameraRoll]);
+    const PhotoList* photos = kind_->GetDevice()->cameraRoll.get();
     ASSERT_NE(nullptr, photos);
     ASSERT_EQ(7u, photos->size());
     Select(TreeCtrlIcon_CameraRoll, 2);
@@ -156,7 +154,7 @@ TEST_F(RecoverTest, ThreeTickedPhotosAreCopied) {
 }
 
 TEST_F(RecoverTest, CheckAllNothingTickedCancelAndFailureAreTold) {
-    const auto* notes = static_cast<NoteList*>(kind_->GetDevice()->lists[TreeCtrlIcon_Notes]);
+    const NoteList* notes = kind_->GetDevice()->notes.get();
     ASSERT_NE(nullptr, notes);
     Select(TreeCtrlIcon_Notes, static_cast<int>(notes->size()));
     std::vector<ShownDialog> shown = Recover(out_.Path() + "none");
@@ -190,7 +188,7 @@ TEST_F(RecoverTest, CheckAllNothingTickedCancelAndFailureAreTold) {
 // A kind whose records have not arrived shows nothing; Recover then has no view to take ticks
 // from, not the hidden one of the kind shown before.
 TEST_F(RecoverTest, KindNotLoadedYetRecoversNothing) {
-    const auto* notes = static_cast<NoteList*>(kind_->GetDevice()->lists[TreeCtrlIcon_Notes]);
+    const NoteList* notes = kind_->GetDevice()->notes.get();
     ASSERT_NE(nullptr, notes);
     Select(TreeCtrlIcon_Notes, static_cast<int>(notes->size()));
     kind_->GetCheckAll()->SetValue(true);
@@ -199,12 +197,12 @@ TEST_F(RecoverTest, KindNotLoadedYetRecoversNothing) {
     kind_->GetEventHandler()->ProcessEvent(toggled);
 
     Device* device = kind_->GetDevice();
-    void* const safari = device->lists[TreeCtrlIcon_Safari];
-    device->lists[TreeCtrlIcon_Safari] = nullptr;  // as while the loader is still at work
+    // As while the loader is still at work.
+    std::unique_ptr<SafariHistoryList> safari = std::move(device->safari);
     kind_->GetTree()->SelectItem(kind_->GetKindItem(TreeCtrlIcon_Safari));
     PumpEvents();
     const std::vector<ShownDialog> shown = Recover(out_.Path() + "stale");
-    device->lists[TreeCtrlIcon_Safari] = safari;
+    device->safari = std::move(safari);
 
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ("No item selected!", shown[0].message);

@@ -56,7 +56,7 @@ private:
         int first = 0;
         int last = -1;
         if (std::sscanf(range.c_str(), "%d:%d", &first, &last) != 2) return false;
-        const auto* photos = static_cast<PhotoList*>(request.records);
+        const PhotoList* photos = request.photos;
         for (int i = first; i <= last; ++i) {
             if ((*photos)[i]->thumbnail == nullptr) return false;
         }
@@ -78,7 +78,6 @@ protected:
     }
 
     void ClearPhotos() {
-        for (Photo* photo : photos_) delete photo;
         photos_.clear();
         recorder_.events.clear();
     }
@@ -87,7 +86,7 @@ protected:
         auto* photo = new Photo;
         photo->path = wxString::FromUTF8(path);
         photo->file_name = wxString::FromUTF8(path.substr(path.rfind('/') + 1));
-        photos_.push_back(photo);
+        photos_.emplace_back(photo);
         return photo;
     }
 
@@ -106,8 +105,7 @@ protected:
         auto* request = new LoadRequest;
         request->handler = &recorder_;
         request->grid = grid_;
-        request->records = &photos_;
-        request->kind = -1;
+        request->photos = &photos_;
         (new TaskThread(request, DomainArk::LoadImageShow, nullptr, nullptr))->Execute();
         ASSERT_TRUE(guitest::PumpUntil([this] { return recorder_.Finished(); }, 60000));
         guitest::PumpEvents();
@@ -179,7 +177,7 @@ TEST_F(ThumbnailLoaderTest, WhatIsNotAPictureGetsThePlaceholder) {
         ImageUtil::GetBitmapResource("image/content/unload_picture.png", wxBITMAP_TYPE_PNG)
             .ConvertToImage();
     ASSERT_TRUE(placeholder.IsOk());
-    for (Photo* photo : photos_) {
+    for (const auto& photo : photos_) {
         SCOPED_TRACE(photo->path.utf8_string());
         ASSERT_NE(photo->thumbnail, nullptr);
         const wxImage image = photo->thumbnail->ConvertToImage();
@@ -219,10 +217,9 @@ TEST_F(ThumbnailLoaderTest, BatchesOfTwentyThenTheEnd) {
             ASSERT_TRUE(event.hadRequest);
             EXPECT_TRUE(event.thumbnailsReady) << event.text;
             EXPECT_EQ(event.request.grid, grid_);
-            EXPECT_EQ(event.request.records, &photos_);
+            EXPECT_EQ(event.request.photos, &photos_);
             EXPECT_EQ(event.request.device, nullptr);
             EXPECT_EQ(event.request.handler, nullptr);
-            EXPECT_EQ(event.request.kind, -1);
         }
     }
 }
@@ -230,7 +227,7 @@ TEST_F(ThumbnailLoaderTest, BatchesOfTwentyThenTheEnd) {
 TEST_F(ThumbnailLoaderTest, WithoutHandlerThumbnailsAreStillMade) {
     AddPhoto(WritePicture(400, 300, wxBITMAP_TYPE_PNG, "wide.png"));
     auto* request = new LoadRequest;
-    request->records = &photos_;
+    request->photos = &photos_;
     DomainArk::LoadImageShow(request);
     ASSERT_NE(photos_[0]->thumbnail, nullptr);
     EXPECT_EQ(photos_[0]->thumbnail->GetSize(), wxSize(100, 75));

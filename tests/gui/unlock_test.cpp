@@ -18,6 +18,7 @@
 #include "demo_backups.h"
 #include "domain/domain_unlock.h"
 #include "domain/kind_records.h"
+#include "domain/kind_table.h"
 #include "gui_support.h"
 #include "temp_dir.h"
 #include "window/base/dh_word_button.h"
@@ -147,10 +148,10 @@ TEST_F(UnlockTest, WrongPasswordIsToldThenTheRightOneOpensKindsAndRecoversPlainP
     const int expected[] = {8, 6, 5, 1, 4, 10, 5, 3, 2, 7, 1};
     for (int kind = 0; kind < kDeviceKindCount; ++kind) {
         SCOPED_TRACE(kind);
-        EXPECT_EQ(expected[kind], static_cast<int>(KindListSize(kind, device->lists[kind])));
+        EXPECT_EQ(expected[kind], static_cast<int>(KindOf(kind).Count(*device)));
     }
 
-    const auto* photos = static_cast<PhotoList*>(device->lists[TreeCtrlIcon_CameraRoll]);
+    const PhotoList* photos = device->cameraRoll.get();
     ASSERT_NE(nullptr, photos);
     kind_->GetTree()->SelectItem(kind_->GetKindItem(TreeCtrlIcon_CameraRoll));
     ASSERT_TRUE(PumpUntil(
@@ -169,7 +170,7 @@ TEST_F(UnlockTest, WrongPasswordIsToldThenTheRightOneOpensKindsAndRecoversPlainP
     // The copies are the decrypted pictures (the library's tests hold those to the originals).
     // Once copied and drawn, no picture's plaintext is left; the kinds' databases stay.
     EXPECT_EQ(photos->size(), testsupport::SnapshotFolder(typer.folder).size());
-    for (const Photo* photo : *photos) {
+    for (const auto& photo : *photos) {
         const std::string name = photo->file_name.utf8_string();
         SCOPED_TRACE(name);
         EXPECT_EQ(0u, photo->path.utf8_string().find(runtimeDir_.Path()));

@@ -1,4 +1,11 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/stopwatch.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <string>
@@ -22,6 +29,29 @@ std::string UpdateFile(const std::string& product, const std::string& version) {
            "  <product name=\"" +
            product + "\" version=\"" + version + "\"/>\n</versions>\n";
 }
+
+// Takes connections on 127.0.0.1 into its backlog and never answers: a check waits on it.
+class SilentServer {
+public:
+    SilentServer() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 4);
+        socklen_t size = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(fd_); }
+    std::string Url() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/silent-update.xml";
+    }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 class UpdateCheckTest : public ::testing::Test {
 protected:
@@ -95,6 +125,29 @@ TEST_F(UpdateCheckTest, ShippedAddressFailsWhereNoServerAnswers) {
     ModalRecorder& shown = Check(kOption->m_updateUrl.utf8_string(), 120000);
     ASSERT_EQ(1u, shown.shown.size());
     EXPECT_EQ(kFailed, shown.shown[0].message);
+}
+
+// Closing the window stops a check that is still waiting. libcurl looks at the request to stop
+// at least once a second while it waits, so the close is bounded by that, not by the server.
+TEST_F(UpdateCheckTest, ClosingDuringACheckStopsItAndShowsNothing) {
+    SilentServer silent;
+    recorder_.reset(new ModalRecorder(wxID_NO));
+    kOption->m_updateUrl = wxString::FromUTF8(silent.Url());
+    wxCommandEvent event(wxEVT_MENU, kMenuCheckForUpdate);
+    window_.frame->GetEventHandler()->ProcessEvent(event);
+    PumpUntil([] { return false; }, 200);  // the request is sent and waits for an answer
+
+    wxWeakRef<wxFrame> alive(window_.frame);
+    wxStopWatch watch;
+    window_.frame->Close(true);
+    while (alive.get() != nullptr && watch.Time() < 30000) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_EQ(alive.get(), nullptr);
+    EXPECT_LT(watch.Time(), 2000);
+    PumpEvents();
+    EXPECT_TRUE(recorder_->shown.empty()) << "a stopped check tells nothing";
 }
 
 }  // namespace

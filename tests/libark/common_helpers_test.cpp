@@ -12,6 +12,7 @@
 #include "date_text.h"
 #include "gzip.h"
 #include "plist_files.h"
+#include "plist_guard.h"
 #include "plist_util.h"
 #include "row_value.h"
 #include "string_util.h"
@@ -63,8 +64,8 @@ TEST(DateTextTest, CurrentDatePadsTheDayWithABlank) {
 
 TEST(DateTextTest, Durations) {
     const std::pair<uint32_t, const char*> cases[] = {
-        {0, "00:00:00"}, {59, "00:00:59"}, {3600, "01:00:00"}, {3661, "01:01:01"},
-        {360000, "100:00:00"}, {4294967295u, "1193046:28:15"}};
+        {0, "00:00:00"},    {59, "00:00:59"},      {3600, "01:00:00"},
+        {3661, "01:01:01"}, {360000, "100:00:00"}, {4294967295u, "1193046:28:15"}};
     for (const auto& c : cases) EXPECT_EQ(c.second, Str(Own(ConvertSecondsToTime(c.first))));
 }
 
@@ -75,12 +76,9 @@ TEST(StringUtilTest, DeleteDelims) {
         const char* joiner;
         const char* expected;
     } cases[] = {
-        {"1-2-3", "-", nullptr, "123"},
-        {"---", "-", nullptr, "<null>"},
-        {"", "-", nullptr, "<null>"},
-        {"(408) 555-0101", " ()-", nullptr, "4085550101"},
-        {"a  b-c", " -", "+", "a+b+c"},
-        {"-a-", "-", ",", "a"},
+        {"1-2-3", "-", nullptr, "123"}, {"---", "-", nullptr, "<null>"},
+        {"", "-", nullptr, "<null>"},   {"(408) 555-0101", " ()-", nullptr, "4085550101"},
+        {"a  b-c", " -", "+", "a+b+c"}, {"-a-", "-", ",", "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -218,7 +216,7 @@ TEST(VoBaseTest, LivenessAndAllocation) {
     VoBase copy(*object);
     EXPECT_TRUE(copy.IsAlive());
     object->~VoBase();
-    VoBase* volatile stale = object;  // as a caller holding an old pointer would see it
+    VoBase* volatile stale = object;    // as a caller holding an old pointer would see it
     EXPECT_FALSE(VoCheckAlive(stale));  // the hook returns; the caller goes on
     EXPECT_FALSE(VoCheckAlive(nullptr));
 
@@ -241,6 +239,71 @@ TEST(VoToolTest, FileExistenceAndSize) {
     EXPECT_FALSE(VOIsFileExists(nullptr));
     EXPECT_EQ(5u, VOGetFileSize((dir.Path() + "five").c_str()));
     EXPECT_EQ(0u, VOGetFileSize((dir.Path() + "none").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Utf8Test, DamagedSequencesBecomeReplacementCharacters) {
+    const std::string kFffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* name;
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"ascii", "plain", "plain"},
+        {"whole characters", "K\xC3\xB6ln \xE6\x97\xA5 \xF0\x9F\x98\x80",
+         "K\xC3\xB6ln \xE6\x97\xA5 \xF0\x9F\x98\x80"},
+        {"stray byte",
+         "a\xFF"
+         "b",
+         "a" + kFffd + "b"},
+        {"cut at the end", "caf\xC3", "caf" + kFffd},
+        {"overlong slash", "\xC0\xAF", kFffd + kFffd},
+        {"surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
+        {"continuation alone", "\x80x", kFffd + "x"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.out, ValidUtf8(c.in));
+        EXPECT_EQ(c.in == c.out, IsValidUtf8(c.in));
+    }
+}
+
+// Nesting at the bound is a list like any other; one level more is refused before libplist
+// sees it, in both encodings.
+TEST(PlistGuardTest, NestingUpToTheBoundIsReadAndBeyondIsRefused) {
+    TempDir tmp;
+    for (const bool binary : {false, true}) {
+        for (const size_t depth : {kMaxPlistDepth, kMaxPlistDepth + 1}) {
+            SCOPED_TRACE(std::string(binary ? "binary " : "XML ") + std::to_string(depth));
+            plist_t root = plist_new_array();
+            plist_t inner = root;
+            for (size_t level = 1; level < depth; ++level) {
+                plist_t child = plist_new_array();
+                plist_array_append_item(inner, child);
+                inner = child;
+            }
+            const std::string path = tmp.Path() + "nested.plist";
+            testsupport::WritePlist(
+                path, root,
+                binary ? testsupport::PlistEncoding::kBinary : testsupport::PlistEncoding::kXml);
+            plist_free(root);
+            const char* problem = nullptr;
+            plist_t read = ReadPlist(path.c_str(), &problem);
+            if (depth <= kMaxPlistDepth) {
+                EXPECT_NE(nullptr, read);
+                EXPECT_EQ(nullptr, problem);
+            } else {
+                EXPECT_EQ(nullptr, read);
+                EXPECT_STREQ("nested too deeply", problem);
+            }
+            plist_free(read);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ TEST(BackupRootTest, EnvironmentDecidesTheRoot) {
         {"", "/d", "/h", "/d/MobileSync/Backup/"},
         {nullptr, "", "/h", "/h/.local/share/MobileSync/Backup/"},
         {nullptr, nullptr, "/h/", "/h/.local/share/MobileSync/Backup/"},
+        {"", "", nullptr, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -80,6 +82,11 @@ TEST(BackupRootTest, EnvironmentDecidesTheRoot) {
         ScopedEnv data("XDG_DATA_HOME", c.data);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(c.expected, GetBackupRoot());
+        // The exported copy says the same to callers of the library.
+        char* folder = GetBackupRootFolder();
+        EXPECT_EQ(c.expected, std::string(folder != nullptr ? folder : ""));
+        EXPECT_EQ(*c.expected == '\0', folder == nullptr);
+        std::free(folder);
     }
 }
 

@@ -114,6 +114,13 @@ TEST_P(NoteTest, StoreBodiesOfEveryLengthComeBackWhole) {
         std::string text;
         while (text.size() < size) text += "\xE6\x97\xA5 " + std::to_string(text.size()) + "\n";
         text.resize(size - size % 4);
+        // The cut keeps whole characters (half of one would show as U+FFFD); the size stays.
+        size_t lead = text.size();
+        while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+        const size_t tail = text.size() - (lead - 1);
+        if (lead > 0 && static_cast<unsigned char>(text[lead - 1]) >= 0xE0 && tail < 3) {
+            text.replace(lead - 1, tail, tail, ' ');
+        }
         texts.push_back(text);
     }
     std::vector<NoteStoreRow> rows;

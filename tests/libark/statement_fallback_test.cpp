@@ -3,9 +3,9 @@
 // reading, so no row is read twice and no older layout is mixed in.
 //
 // A row fails on purpose through a generated column that calls poisoned(flag, value): the
-// function raises an error for the row whose flag is set, once the fixture is written. Each layout keeps the column that
-// only the newer statement reads poisoned, and an index in the statement's order, so rows come
-// one at a time and the error arrives at exactly that row.
+// function raises an error for the row whose flag is set, once the fixture is written. Each layout
+// keeps the column that only the newer statement reads poisoned, and an index in the statement's
+// order, so rows come one at a time and the error arrives at exactly that row.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -102,7 +102,8 @@ std::vector<std::string> NoteTexts(const PlistPtr& notes) {
 
 std::vector<std::string> Titles(const PlistPtr& items) {
     std::vector<std::string> texts;
-    for (uint32_t i = 0; i < ArraySize(items); ++i) texts.push_back(StringOf(Item(items, i), "title"));
+    for (uint32_t i = 0; i < ArraySize(items); ++i)
+        texts.push_back(StringOf(Item(items, i), "title"));
     return texts;
 }
 
@@ -218,28 +219,65 @@ const char kPhotosScript[] = R"(
 
 std::vector<FallbackCase> Cases() {
     return {
-        {"MessagesWithHandleCountry", kContentMessages, "Library/SMS/sms.db", kMessagesScript, {},
-         MessageTexts, {"one/hc", "two/hc"}, {"one/mc"}},
-        {"MessagesOfTheOlderLayout", kContentMessages, "Library/SMS/sms.db", kMadridScript, {},
-         MessageTexts, {"one/mc", "two/mc"}, {"one/mc"}},
-        {"CallsWithoutProviderAndLocation", kContentCallHistory,
-         "Library/CallHistoryDB/CallHistory.storedata", kCallsScript, {}, CallTexts,
-         {"+1/", "+2/"}, {"+1/Paris"}, true},
-        {"NotesWithTheOtherCreationDate", kContentNotes, "NoteStore.sqlite", kNotesScript, {},
-         NoteTexts, {"newer/2001-01-02 00:00:00", "older/2001-01-02 00:00:00"},
+        {"MessagesWithHandleCountry",
+         kContentMessages,
+         "Library/SMS/sms.db",
+         kMessagesScript,
+         {},
+         MessageTexts,
+         {"one/hc", "two/hc"},
+         {"one/mc"}},
+        {"MessagesOfTheOlderLayout",
+         kContentMessages,
+         "Library/SMS/sms.db",
+         kMadridScript,
+         {},
+         MessageTexts,
+         {"one/mc", "two/mc"},
+         {"one/mc"}},
+        {"CallsWithoutProviderAndLocation",
+         kContentCallHistory,
+         "Library/CallHistoryDB/CallHistory.storedata",
+         kCallsScript,
+         {},
+         CallTexts,
+         {"+1/", "+2/"},
+         {"+1/Paris"},
+         true},
+        {"NotesWithTheOtherCreationDate",
+         kContentNotes,
+         "NoteStore.sqlite",
+         kNotesScript,
+         {},
+         NoteTexts,
+         {"newer/2001-01-02 00:00:00", "older/2001-01-02 00:00:00"},
          {"newer/2001-01-01 00:00:00"}},
-        {"CalendarEventsOfOlderDevices", kContentCalendar, "Library/Calendar/Calendar.sqlitedb",
-         kCalendarScript, {}, Titles, {"event"}, {"item one"}},
-        {"AttachmentsOfTheOlderLayout", kContentMessageAttachments, "Library/SMS/sms.db",
+        {"CalendarEventsOfOlderDevices",
+         kContentCalendar,
+         "Library/Calendar/Calendar.sqlitedb",
+         kCalendarScript,
+         {},
+         Titles,
+         {"event"},
+         {"item one"}},
+        {"AttachmentsOfTheOlderLayout",
+         kContentMessageAttachments,
+         "Library/SMS/sms.db",
          kAttachmentsScript,
          {"Library/SMS/Attachments/one.jpg", "Library/SMS/Attachments/two.jpg",
           "Library/SMS/Attachments/old.jpg"},
-         QueryPaths, {"Library/SMS/Attachments/old.jpg"}, {"Library/SMS/Attachments/one.jpg"}},
-        {"PhotosOfTheNewestLayout", kContentPhotos, "Media/PhotoData/Photos.sqlite",
+         QueryPaths,
+         {"Library/SMS/Attachments/old.jpg"},
+         {"Library/SMS/Attachments/one.jpg"}},
+        {"PhotosOfTheNewestLayout",
+         kContentPhotos,
+         "Media/PhotoData/Photos.sqlite",
          kPhotosScript,
          {"Media/PhotoData/Sync/100SYNCD/one.jpg", "Media/PhotoData/Sync/100SYNCD/two.jpg",
           "Media/PhotoData/Sync/100SYNCD/new.jpg"},
-         QueryPaths, {"PhotoData/Sync/100SYNCD/new.jpg"}, {"PhotoData/Sync/100SYNCD/one.jpg"}},
+         QueryPaths,
+         {"PhotoData/Sync/100SYNCD/new.jpg"},
+         {"PhotoData/Sync/100SYNCD/one.jpg"}},
     };
 }
 
@@ -283,6 +321,6 @@ TEST_P(StatementFallbackTest, OlderStatementOnlyWhenTheNewerFailedBeforeItsFirst
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, StatementFallbackTest, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

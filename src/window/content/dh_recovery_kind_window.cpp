@@ -4,57 +4,21 @@
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
 #include <wx/settings.h>
-#include <wx/utils.h>
 
-#include <atomic>
-
-#include "common/image_util.h"
 #include "domain/domain_ark.h"
 #include "domain/domain_face.h"
+#include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
-#include "thread/task_thread.h"
 #include "window/base/dh_word_button.h"
-#include "window/base/face_values.h"
 #include "window/content/dh_kind_message_window.h"
+#include "window/content/dh_kind_tree.h"
+#include "window/content/dh_photo_grids.h"
+#include "window/content/dh_report_grids.h"
 #include "window/content/dh_tree_ctrl.h"
 
 namespace {
 
-enum { kButtonMargin = 10, kMessagesGridWidth = 280 };
-
-// Tree labels in kind order; translated where they are set.
-const char* const kKindLabels[kDeviceKindCount] = {
-    wxTRANSLATE("Call History"),    wxTRANSLATE("Contacts"),  wxTRANSLATE("Messages"),
-    wxTRANSLATE("Sms Attachments"), wxTRANSLATE("Notes"),     wxTRANSLATE("Safari"),
-    wxTRANSLATE("Calendar"),        wxTRANSLATE("Reminders"), wxTRANSLATE("Voice Memos"),
-    wxTRANSLATE("Camera Roll"),     wxTRANSLATE("Photos"),
-};
-
-// Columns of each report grid; 0 for the photo kinds.
-const int kReportColumns[kDeviceKindCount] = {6, 9, 3, 0, 4, 4, 9, 7, 6, 0, 0};
-
-// Jobs started by kind pages and not yet ended. A page outlives its jobs: they queue events on
-// its handler and call libArk, which the main window releases right after its pages.
-std::atomic<int> gRunningJobs{0};
-
-void JobStarts(void*) { ++gRunningJobs; }
-void JobEnded(void*) { --gRunningJobs; }
-
-bool IsPhotoKind(int kind) {
-    return kind == TreeCtrlIcon_MessageAttachments || kind == TreeCtrlIcon_CameraRoll ||
-           kind == TreeCtrlIcon_Photos;
-}
-
-// The count of a label written by SetTreeItemText: the number between the last "(" and the last
-// ")" after it.
-int CountInLabel(const wxString& label) {
-    const size_t open = label.rfind('(');
-    const size_t close = label.rfind(')');
-    if (open == wxString::npos || close == wxString::npos || close < open) return 0;
-    long count = 0;
-    label.Mid(open + 1, close - open - 1).ToLong(&count);
-    return static_cast<int>(count);
-}
+enum { kButtonMargin = 10 };
 
 }  // namespace
 
@@ -63,27 +27,21 @@ DhRecoveryKindWindow::DhRecoveryKindWindow()
       m_recoverButton(nullptr),
       m_remainingUnits(0),
       m_totalUnits(0),
+      m_loadGeneration(0),
+      m_loadingDevice(nullptr),
       m_gauge(nullptr),
       m_checkAll(nullptr),
       m_background(nullptr),
-      m_tree(nullptr),
       m_device(nullptr),
       m_currentKind(TreeCtrlIcon_CallHistory),
-      m_currentRecords(nullptr),
       m_messageWindow(nullptr),
-      m_gridWidth(0),
-      m_gridHeight(0),
-      m_gridX(0),
-      m_gridY(0),
       m_currentView(nullptr) {}
 
 DhRecoveryKindWindow::~DhRecoveryKindWindow() {
-    while (gRunningJobs.load() > 0) wxMilliSleep(5);
+    CancelWork();
+    // The grids call into the grid helpers, which go with the page's members.
+    DestroyChildren();
     delete m_background;
-}
-
-void DhRecoveryKindWindow::StartTask(TaskFunction run, void* argument) {
-    (new TaskThread(argument, run, JobStarts, JobEnded))->Execute();
 }
 
 bool DhRecoveryKindWindow::Create(wxBitmap* background, wxWindow* parent, int id,
@@ -93,22 +51,24 @@ bool DhRecoveryKindWindow::Create(wxBitmap* background, wxWindow* parent, int id
     m_device = nullptr;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (!wxControl::Create(parent, id, pos, size, wxBORDER_NONE, validator)) return false;
-    AddKindNode();
+    m_kindTree = std::make_unique<DhKindTree>(this, kKindTreeId,
+                                              *DomainFace::GetRect("/face/kindwindow/treectrl"));
 
-    const wxRect* grid = DomainFace::GetRect("/face/kindwindow/grid");
-    m_gridWidth = grid->width;
-    m_gridHeight = grid->height;
-    m_gridX = grid->x;
-    m_gridY = grid->y;
+    const wxRect grid = *DomainFace::GetRect("/face/kindwindow/grid");
+    m_reports = std::make_unique<DhReportGrids>(
+        this, grid, [this](wxGrid* view, int row) { OnReportRowSelected(view, row); });
+    m_photos = std::make_unique<DhPhotoGrids>(this, grid);
 
     m_checkAll = new wxCheckBox(this, kKindCheckAllId, "..",
-                                wxPoint(m_gridX + 4, m_gridY + m_gridHeight + 2), wxDefaultSize, 0);
+                                wxPoint(grid.x + 4, grid.y + grid.height + 2), wxDefaultSize, 0);
     m_checkAll->SetBackgroundColour(*wxWHITE);
     m_checkAll->SetForegroundColour(*wxBLACK);
 
+    // Beside the conversations' report grid.
+    const int conversations = KindOf(TreeCtrlIcon_Messages).gridWidth;
     m_messageWindow =
-        new DhKindMessageWindow(this, wxID_ANY, wxPoint(m_gridX + kMessagesGridWidth, m_gridY),
-                                wxSize(m_gridWidth - kMessagesGridWidth, m_gridHeight));
+        new DhKindMessageWindow(this, wxID_ANY, wxPoint(grid.x + conversations, grid.y),
+                                wxSize(grid.width - conversations, grid.height));
     m_messageWindow->Hide();
 
     const wxRect* gauge = DomainFace::GetRect("/face/kindwindow/gauge");
@@ -117,7 +77,8 @@ bool DhRecoveryKindWindow::Create(wxBitmap* background, wxWindow* parent, int id
     CreateButtons();
 
     m_currentView = nullptr;
-    SetupString(true);
+    SetupString();
+    m_kindTree->Reset();
     return true;
 }
 
@@ -132,59 +93,24 @@ void DhRecoveryKindWindow::CreateButtons() {
     m_recoverButton->Bind(wxEVT_SIZE, &DhRecoveryKindWindow::DoButtonControlLayout, this);
 }
 
-void DhRecoveryKindWindow::AddKindNode() {
-    const wxRect* rect = DomainFace::GetRect("/face/kindwindow/treectrl");
-    m_tree = new DhTreeCtrl(this, kKindTreeId, rect->GetPosition(), rect->GetSize(),
-                            wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxBORDER_NONE);
-    m_tree->SetBackgroundColour(FaceEntryColour("/face/kindwindow/treectrl/colour"));
-    m_tree->SetIndent(2);
-    const wxTreeItemId root = m_tree->AddRoot("root");
-    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
-        m_kindItems[kind] = m_tree->AppendItem(root, wxString(), kind, kind);
-    }
-    SetTreeItemText(m_kindItems[TreeCtrlIcon_CallHistory],
-                    wxGetTranslation(kKindLabels[TreeCtrlIcon_CallHistory]), 0);
+DhTreeCtrl* DhRecoveryKindWindow::GetTree() const { return m_kindTree->Control(); }
+
+wxTreeItemId DhRecoveryKindWindow::GetKindItem(TreeCtrlIcon_Kind kind) const {
+    return m_kindTree->Item(kind);
 }
 
-void DhRecoveryKindWindow::SetTreeItemText(wxTreeItemId item, const wxString& name, int count) {
-    m_tree->SetItemText(item, name + wxString::Format(" (%d)", count));
-}
-
-void DhRecoveryKindWindow::ResetTree() {
-    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
-        SetTreeItemText(m_kindItems[kind], wxGetTranslation(kKindLabels[kind]), 0);
-    }
-    m_tree->UnselectAll();
-}
-
-void DhRecoveryKindWindow::SetAllKindItemText() {
-    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
-        const void* list = m_device != nullptr ? m_device->lists[kind] : nullptr;
-        if (list == nullptr) continue;
-        SetTreeItemText(m_kindItems[kind], wxGetTranslation(kKindLabels[kind]),
-                        static_cast<int>(KindListSize(kind, list)));
-    }
-}
-
-void DhRecoveryKindWindow::SetupString(bool reset) {
+void DhRecoveryKindWindow::SetupString() {
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
     font.SetPointSize(DomainFace::GetRect("/face/base-button/big-button-crop/font")->height);
     m_backButton->SetText(_("Back"), font);
     m_recoverButton->SetText(_("Recover"), font);
     m_checkAll->SetLabel(_("Check All"));
     m_checkAll->SetSize(m_checkAll->GetBestSize());
-    if (reset) {
-        ResetTree();
-        return;
-    }
-    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
-        const int count = CountInLabel(m_tree->GetItemText(m_kindItems[kind]));
-        SetTreeItemText(m_kindItems[kind], wxGetTranslation(kKindLabels[kind]), count);
-    }
 }
 
 void DhRecoveryKindWindow::ChangeLanguage() {
-    SetupString(false);
+    SetupString();
+    m_kindTree->Retranslate();
     Refresh(true);
     Update();
 }
@@ -192,26 +118,68 @@ void DhRecoveryKindWindow::ChangeLanguage() {
 void DhRecoveryKindWindow::AcceptMessage(CjxSubject*, void* device) {
     m_device = static_cast<Device*>(device);
     Show();
-    if (m_device->lists[TreeCtrlIcon_CallHistory] != nullptr) {
-        SetAllKindItemText();
-        return;
-    }
-    m_backButton->Disable();
-    m_remainingUnits = kDeviceKindCount;
-    m_totalUnits = kDeviceKindCount;
-    auto* request = new LoadRequest;
-    request->device = m_device;
-    request->handler = GetEventHandler();
-    StartTask(DomainArk::LoadKindData, request);
+    m_kindTree->ShowLoaded(*m_device);
+    StartLoading();
 }
 
-void DhRecoveryKindWindow::OnKindLoaded(wxThreadEvent& event, TreeCtrlIcon_Kind kind) {
-    auto* result = dynamic_cast<DhThreadEvent*>(&event);
-    void* list = result != nullptr ? result->m_data : nullptr;
-    wxCHECK_RET(list != nullptr, "a kind event without its record list");
-    m_device->lists[kind] = list;
-    SetTreeItemText(m_kindItems[kind], wxGetTranslation(kKindLabels[kind]),
-                    static_cast<int>(KindListSize(kind, list)));
+void DhRecoveryKindWindow::StartLoading() {
+    auto request = std::make_unique<LoadRequest>();
+    request->kinds.clear();
+    for (const TreeCtrlIcon_Kind kind : KindLoadOrder()) {
+        if (!KindOf(kind).IsLoaded(*m_device)) request->kinds.push_back(kind);
+    }
+    if (request->kinds.empty()) return;
+    request->device = m_device;
+    request->handler = GetEventHandler();
+    request->analyze = !m_device->analyzed;
+    request->cancel = m_jobs.CancelFlag();
+    request->generation = ++m_loadGeneration;
+    m_backButton->Disable();
+    m_remainingUnits = static_cast<int>(request->kinds.size());
+    m_totalUnits = m_remainingUnits;
+    m_loadingDevice = m_device;
+    if (!StartJob(DomainArk::LoadKindData, request.get())) {
+        CancelWork();
+        return;
+    }
+    request.release();
+    m_device->analyzed = true;
+}
+
+bool DhRecoveryKindWindow::StartJob(TaskFunction run, void* argument) {
+    return m_jobs.Start(run, argument);
+}
+
+void DhRecoveryKindWindow::CancelWork() {
+    BackupDevice* reading = m_loadingDevice != nullptr ? m_loadingDevice->backup : nullptr;
+    // libArk stops a statement in progress only when told; the flag stops the program's side.
+    const bool stopRead = reading != nullptr && m_jobs.Running() > 0;
+    if (stopRead) DomainArk::cancelReading(reading);
+    m_jobs.CancelAndWait();
+    if (stopRead) DomainArk::resumeReading(reading);
+    m_loadingDevice = nullptr;
+    m_remainingUnits = 0;
+    m_totalUnits = 0;
+    if (m_backButton != nullptr) m_backButton->Enable();
+}
+
+void DhRecoveryKindWindow::OnKindLoaded(wxThreadEvent& event) {
+    if (event.GetId() < 0 || event.GetId() >= kDeviceKindCount) {
+        event.Skip();
+        return;
+    }
+    const auto loaded = event.GetPayload<LoadedKind>();
+    const KindDescription& row = KindOf(event.GetId());
+    wxCHECK_RET(loaded.device != nullptr && loaded.records != nullptr,
+                "a kind event without its records");
+    // A kind already loaded keeps its records: views and the conversation view point into them.
+    if (!row.IsLoaded(*loaded.device)) {
+        wxCHECK_RET(row.Store(*loaded.device, loaded.records), "records of another kind");
+        loaded.device->problems[row.kind] = event.GetString();
+    }
+    if (loaded.generation != m_loadGeneration || loaded.device != m_device) return;
+    m_kindTree->SetCount(row.kind, static_cast<int>(row.Count(*m_device)),
+                         m_device->problems[row.kind]);
     FinishOneUnit();
 }
 
@@ -227,6 +195,7 @@ void DhRecoveryKindWindow::StartOneUnit() {
 }
 
 void DhRecoveryKindWindow::FinishOneUnit() {
+    if (m_remainingUnits <= 0) return;
     --m_remainingUnits;
     if (m_remainingUnits == 0) {
         m_backButton->Enable();
@@ -237,49 +206,16 @@ void DhRecoveryKindWindow::FinishOneUnit() {
     UpdateGauge();
 }
 
-void DhRecoveryKindWindow::OnFileExportFinishEvent(wxThreadEvent& event) {
+void DhRecoveryKindWindow::OnExportDone(wxThreadEvent& event) {
     FinishOneUnit();
     ShowExportFailures(event);
 }
 
-void DhRecoveryKindWindow::OnLoadCallHistoryEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_CallHistory);
-}
-void DhRecoveryKindWindow::OnLoadContactEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_Contacts);
-}
-void DhRecoveryKindWindow::OnLoadSmsEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_Messages);
-}
-void DhRecoveryKindWindow::OnLoadSmsAttachmentEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_MessageAttachments);
-}
-void DhRecoveryKindWindow::OnLoadNoteEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_Notes);
-}
-void DhRecoveryKindWindow::OnLoadSafariHistoryEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_Safari);
-}
-void DhRecoveryKindWindow::OnLoadCalendarEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_Calendar);
-}
-void DhRecoveryKindWindow::OnLoadReminderEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_Reminders);
-}
-void DhRecoveryKindWindow::OnLoadVoiceMemosEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_VoiceMemos);
-}
-void DhRecoveryKindWindow::OnLoadCameraRollEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_CameraRoll);
-}
-void DhRecoveryKindWindow::OnLoadPhotosEvent(wxThreadEvent& event) {
-    OnKindLoaded(event, TreeCtrlIcon_Photos);
-}
-
 void DhRecoveryKindWindow::OnBack(wxCommandEvent&) {
+    CancelWork();
     if (m_currentView != nullptr) m_currentView->Hide();
     m_currentView = nullptr;
-    ResetTree();
+    m_kindTree->Reset();
     m_messageWindow->ResetMessageShow();
     Hide();
     Notify(nullptr);
@@ -305,57 +241,100 @@ void DhRecoveryKindWindow::DoButtonControlLayout(wxSizeEvent& event) {
 
 void DhRecoveryKindWindow::OnSelChanged(wxTreeEvent& event) {
     if (!event.GetOldItem().IsOk() || m_device == nullptr) return;
-    m_selectedItem = event.GetItem();
+    event.Skip();
     m_checkAll->SetValue(false);
     // Until the new kind's view is shown there is none: Recover must not take the hidden one's
     // ticks.
     if (m_currentView != nullptr) m_currentView->Hide();
     m_currentView = nullptr;
 
-    int kind = 0;
-    while (kind < kDeviceKindCount && m_kindItems[kind] != m_selectedItem) ++kind;
-    if (kind == kDeviceKindCount || m_device->lists[kind] == nullptr) {
-        event.Skip();
-        return;
-    }
+    const int kind = m_kindTree->KindOfItem(event.GetItem());
+    if (kind < 0 || !KindOf(kind).IsLoaded(*m_device)) return;
     m_currentKind = static_cast<TreeCtrlIcon_Kind>(kind);
-    m_currentRecords = m_device->lists[kind];
-    if (IsPhotoKind(kind)) {
+    if (KindOf(kind).picture) {
         ShowPhotoView(m_currentKind);
     } else {
         ShowReportView(m_currentKind);
     }
-    event.Skip();
 }
 
 void DhRecoveryKindWindow::ShowReportView(TreeCtrlIcon_Kind kind) {
     m_messageWindow->Hide();
     wxGrid* grid = m_device->views[kind];
     if (grid == nullptr) {
-        const bool messages = kind == TreeCtrlIcon_Messages;
-        grid = CreateReportGrid(kReportColumns[kind], messages ? kMessagesGridWidth : m_gridWidth);
-        // Carries each recording's file path, for the export.
-        if (kind == TreeCtrlIcon_VoiceMemos) AddTitle(grid, wxString(), 0, false);
+        grid = m_reports->Create(m_device, kind);
         m_device->views[kind] = grid;
-        SendEventLoadReportData(grid, m_currentRecords, KindListSize(kind, m_currentRecords), kind);
+        m_reports->QueueRows(m_device, grid, kind);
     }
-    SetColumnLabels(kind, grid);
+    m_reports->SetColumnLabels(kind, grid);
     m_currentView = grid;
     grid->Show();
-    if (kind == TreeCtrlIcon_Messages) m_messageWindow->Show();
+    if (KindOf(kind).conversations) m_messageWindow->Show();
+}
+
+void DhRecoveryKindWindow::OnShowReport(wxCommandEvent& event) {
+    if (const auto* chunk = dynamic_cast<const ReportChunkEvent*>(&event)) {
+        m_reports->ShowChunk(*chunk);
+    }
+}
+
+// On the conversations' grid any cell of a row shows that conversation.
+void DhRecoveryKindWindow::OnReportRowSelected(wxGrid* grid, int row) {
+    if (m_device == nullptr || grid != m_device->views[TreeCtrlIcon_Messages]) return;
+    if (m_kindTree->KindOfItem(GetTree()->GetSelection()) != TreeCtrlIcon_Messages) return;
+    const SmsList* conversations = m_device->messages.get();
+    if (conversations != nullptr && row >= 0 && static_cast<size_t>(row) < conversations->size()) {
+        m_messageWindow->ChangeMessage((*conversations)[row].get(), row);
+    }
 }
 
 void DhRecoveryKindWindow::ShowPhotoView(TreeCtrlIcon_Kind kind) {
     m_messageWindow->Hide();
     wxGrid* grid = m_device->views[kind];
     if (grid == nullptr) {
-        grid = CreatePhotoGrid();
+        grid = m_photos->Create();
         m_device->views[kind] = grid;
-        AddImageData(static_cast<PhotoList*>(m_currentRecords), grid);
+        StartThumbnails(grid, KindOf(kind).Pictures(*m_device));
     }
     m_currentView = grid;
     grid->Show();
 }
+
+void DhRecoveryKindWindow::StartThumbnails(wxGrid* grid, PhotoList* photos) {
+    if (!photos->empty() && photos->front()->thumbnail != nullptr) {
+        DhPhotoGrids::AddPictures(grid, *photos, 0, static_cast<long>(photos->size()) - 1);
+        return;
+    }
+    StartOneUnit();
+    m_backButton->Disable();
+    auto request = std::make_unique<LoadRequest>();
+    request->device = m_device;
+    request->handler = GetEventHandler();
+    request->grid = grid;
+    request->photos = photos;
+    request->cancel = m_jobs.CancelFlag();
+    DomainArk::PrepareImageShow();
+    if (StartJob(DomainArk::LoadImageShow, request.get())) {
+        request.release();
+    } else {
+        FinishOneUnit();
+    }
+}
+
+void DhRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent& event) {
+    auto* batch = dynamic_cast<DhThreadEvent*>(&event);
+    std::unique_ptr<LoadRequest> request(batch != nullptr ? static_cast<LoadRequest*>(batch->m_data)
+                                                          : nullptr);
+    wxCHECK_RET(request != nullptr, "a thumbnail batch without its request");
+    const wxString range = event.GetString();
+    long first = 0;
+    long last = -1;
+    range.BeforeFirst(':').ToLong(&first);
+    range.AfterFirst(':').ToLong(&last);
+    DhPhotoGrids::AddPictures(request->grid, *request->photos, first, last);
+}
+
+void DhRecoveryKindWindow::OnThumbnailsDone(wxThreadEvent&) { FinishOneUnit(); }
 
 // Event tables keep the toolkit's one-entry-per-line layout.
 // clang-format off
@@ -364,22 +343,11 @@ wxBEGIN_EVENT_TABLE(DhRecoveryKindWindow, wxControl)
     EVT_BUTTON(kKindBackButtonId, DhRecoveryKindWindow::OnBack)
     EVT_BUTTON(kKindRecoverButtonId, DhRecoveryKindWindow::OnRecover)
     EVT_CHECKBOX(kKindCheckAllId, DhRecoveryKindWindow::OnCheckAll)
-    EVT_THREAD(TreeCtrlIcon_CallHistory, DhRecoveryKindWindow::OnLoadCallHistoryEvent)
-    EVT_THREAD(TreeCtrlIcon_Contacts, DhRecoveryKindWindow::OnLoadContactEvent)
-    EVT_THREAD(TreeCtrlIcon_Messages, DhRecoveryKindWindow::OnLoadSmsEvent)
-    EVT_THREAD(TreeCtrlIcon_MessageAttachments, DhRecoveryKindWindow::OnLoadSmsAttachmentEvent)
-    EVT_THREAD(TreeCtrlIcon_Notes, DhRecoveryKindWindow::OnLoadNoteEvent)
-    EVT_THREAD(TreeCtrlIcon_Safari, DhRecoveryKindWindow::OnLoadSafariHistoryEvent)
-    EVT_THREAD(TreeCtrlIcon_Calendar, DhRecoveryKindWindow::OnLoadCalendarEvent)
-    EVT_THREAD(TreeCtrlIcon_Reminders, DhRecoveryKindWindow::OnLoadReminderEvent)
-    EVT_THREAD(TreeCtrlIcon_VoiceMemos, DhRecoveryKindWindow::OnLoadVoiceMemosEvent)
-    EVT_THREAD(TreeCtrlIcon_CameraRoll, DhRecoveryKindWindow::OnLoadCameraRollEvent)
-    EVT_THREAD(TreeCtrlIcon_Photos, DhRecoveryKindWindow::OnLoadPhotosEvent)
-    EVT_THREAD(kThreadEventThumbnailBatch, DhRecoveryKindWindow::OnLoadImageShowEvent)
-    EVT_THREAD(kThreadEventThumbnailsDone, DhRecoveryKindWindow::OnLoadFinishImageShowEvent)
-    EVT_THREAD(kThreadEventExportDone, DhRecoveryKindWindow::OnFileExportFinishEvent)
+    EVT_THREAD(kThreadEventThumbnailBatch, DhRecoveryKindWindow::OnThumbnailBatch)
+    EVT_THREAD(kThreadEventThumbnailsDone, DhRecoveryKindWindow::OnThumbnailsDone)
+    EVT_THREAD(kThreadEventExportDone, DhRecoveryKindWindow::OnExportDone)
+    // Ids 0 to 10 are the kinds' loaded records.
+    EVT_THREAD(wxID_ANY, DhRecoveryKindWindow::OnKindLoaded)
     EVT_TREE_SEL_CHANGED(kKindTreeId, DhRecoveryKindWindow::OnSelChanged)
     EVT_COMMAND(wxID_ANY, wxEVT_SHOW_REPORT, DhRecoveryKindWindow::OnShowReport)
-    // Recover (button kKindRecoverButtonId) and Check All (kKindCheckAllId) entries go here with
-    // their handlers in dh_recovery_kind_window_recover.cpp.
 wxEND_EVENT_TABLE()

@@ -8,27 +8,16 @@
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
 #include "domain/export_report.h"
+#include "domain/kind_table.h"
+#include "thread/dh_thread_event.h"
 #include "window/base/dh_word_button.h"
-#include "window/content/dh_photo_check_cell_render.h"
+#include "window/content/dh_photo_grids.h"
 #include "window/content/dh_recovery_kind_window.h"
+#include "window/content/dh_report_grids.h"
+
+// Selection and Recover of the kind page.
 
 namespace {
-
-enum { kPhotosPerRow = 5 };
-
-bool IsPhotoView(int kind) {
-    return kind == TreeCtrlIcon_MessageAttachments || kind == TreeCtrlIcon_CameraRoll ||
-           kind == TreeCtrlIcon_Photos;
-}
-
-// The tick of a cell, or null when the cell holds no check box. The cell's attribute keeps the
-// renderer alive; GetCellRenderer's extra reference is dropped at once.
-DhPhotoCheckCellRender* CheckOf(wxGrid* grid, int row, int col) {
-    wxGridCellRenderer* renderer = grid->GetCellRenderer(row, col);
-    auto* check = dynamic_cast<DhPhotoCheckCellRender*>(renderer);
-    if (renderer != nullptr) renderer->DecRef();
-    return check;
-}
 
 void ShowNoItemSelected() {
     wxMessageBox(_("No item selected!"), GetWholeProductAlias(), wxOK | wxCENTRE, nullptr);
@@ -37,60 +26,30 @@ void ShowNoItemSelected() {
 }  // namespace
 
 int DhRecoveryKindWindow::PhotoListLastIndex() const {
-    if (m_device == nullptr || !IsPhotoView(m_currentKind)) return -2;
-    const auto* list = static_cast<const PhotoList*>(m_device->lists[m_currentKind]);
+    if (m_device == nullptr) return -2;
+    const PhotoList* list = KindOf(m_currentKind).Pictures(*m_device);
     return list != nullptr ? static_cast<int>(list->size()) - 1 : -2;
 }
 
 void DhRecoveryKindWindow::OnCheckAll(wxCommandEvent&) {
     if (m_currentView == nullptr || !m_currentView->IsShown()) return;
-    const int rows = m_currentView->GetNumberRows();
     const bool check = m_checkAll->GetValue();
-    if (IsPhotoView(m_currentKind)) {
+    if (KindOf(m_currentKind).picture) {
         const int last = PhotoListLastIndex();
-        if (last != -2) CheckAllOrNot(rows, last, check);
+        if (last != -2) DhPhotoGrids::TickAll(m_currentView, last, check);
     } else {
-        for (int row = 0; row < rows; ++row) {
-            if (DhPhotoCheckCellRender* tick = CheckOf(m_currentView, row, 0))
-                tick->m_checked = check ? 1 : 0;
-        }
+        DhReportGrids::TickAll(m_currentView, check);
     }
     m_currentView->Refresh(false);
 }
 
-void DhRecoveryKindWindow::CheckAllOrNot(int rowCount, int lastIndex, bool check) {
-    for (int row = 0; row < rowCount; ++row) {
-        for (int col = 0; col < kPhotosPerRow; ++col) {
-            if (kPhotosPerRow * row + col > lastIndex) return;
-            if (DhPhotoCheckCellRender* tick = CheckOf(m_currentView, row, col))
-                tick->m_checked = check ? 1 : 0;
-        }
-    }
-}
-
-void DhRecoveryKindWindow::SetSelectPics(int rowCount, int lastIndex, std::vector<int>& rows) {
-    for (int row = 0; row < rowCount; ++row) {
-        for (int col = 0; col < kPhotosPerRow; ++col) {
-            const int index = kPhotosPerRow * row + col;
-            if (index > lastIndex) return;
-            const DhPhotoCheckCellRender* tick = CheckOf(m_currentView, row, col);
-            if (tick != nullptr && tick->m_checked != 0) rows.push_back(index);
-        }
-    }
-}
-
-wxGrid* DhRecoveryKindWindow::AddSelectedItem(ExportObj* obj) {
-    const int rows = m_currentView->GetNumberRows();
-    if (IsPhotoView(m_currentKind)) {
+void DhRecoveryKindWindow::CollectSelectedItems(ExportObj* obj) {
+    if (KindOf(m_currentKind).picture) {
         const int last = PhotoListLastIndex();
-        if (last != -2) SetSelectPics(rows, last, obj->rows);
-        return m_currentView;
+        if (last != -2) DhPhotoGrids::CollectTicks(m_currentView, last, obj->rows);
+        return;
     }
-    for (int row = 0; row < rows; ++row) {
-        const DhPhotoCheckCellRender* tick = CheckOf(m_currentView, row, 0);
-        if (tick != nullptr && tick->m_checked != 0) obj->rows.push_back(row);
-    }
-    return m_currentView;
+    DhReportGrids::CollectTicks(m_currentView, obj->rows);
 }
 
 void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
@@ -101,9 +60,8 @@ void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
     auto obj = std::make_unique<ExportObj>();
     obj->handler = GetEventHandler();
     obj->kind = m_currentKind;
-    obj->records = m_currentRecords;
-    obj->backup = m_device != nullptr ? m_device->backup : nullptr;
-    wxGrid* view = AddSelectedItem(obj.get());
+    obj->device = m_device;
+    CollectSelectedItems(obj.get());
     if (obj->rows.empty()) {
         ShowNoItemSelected();
         return;
@@ -111,11 +69,20 @@ void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
     wxDirDialog chooser(this, _("Select a output folder"), wxEmptyString, 0);
     if (chooser.ShowModal() != wxID_OK) return;
     obj->output_dir = chooser.GetPath();
-    obj->grid = view;
+    obj->grid = m_currentView;
     obj->translations = SnapshotTranslations();
+    obj->cancel = m_jobs.CancelFlag();
     StartOneUnit();
     m_backButton->Disable();
-    StartTask(&DomainExport::ExportData, obj.release());
+    if (StartJob(&DomainExport::ExportData, obj.get())) {
+        obj.release();
+        return;
+    }
+    // Nothing was written: said as after an export that wrote nothing.
+    wxThreadEvent notWritten(wxEVT_THREAD, kThreadEventExportDone);
+    notWritten.SetInt(static_cast<int>(obj->rows.size()));
+    notWritten.SetString(obj->output_dir);
+    OnExportDone(notWritten);
 }
 
 void DhRecoveryKindWindow::ShowExportFailures(const wxThreadEvent& finished) {

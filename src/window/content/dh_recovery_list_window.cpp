@@ -8,7 +8,6 @@
 
 #include "common/image_util.h"
 #include "common/product.h"
-#include "domain/domain_ark.h"
 #include "domain/domain_face.h"
 #include "domain/domain_unlock.h"
 #include "thread/dh_thread_event.h"
@@ -87,33 +86,12 @@ void DhRecoveryListWindow::CreateDescriptionText() {
 }
 
 void DhRecoveryListWindow::InitGrid() {
-    m_grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
-    m_grid->SetColLabelSize(12);
-    m_grid->SetRowLabelSize(0);
-    m_grid->SetDefaultRowSize(36, false);
-    m_grid->SetScrollRate(1, m_grid->GetScrollLineY());
-    m_grid->SetLabelFont(wxFont(DomainFace::GetRect("/face/listwindow/grid-label")->height,
-                                wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                "Arial", wxFONTENCODING_ISO8859_1));
-    m_grid->SetSelectionMode(wxGrid::wxGridSelectRows);
-    m_grid->EnableCellEditControl(false);
-    m_grid->EnableEditing(false);
-    m_grid->SetCellHighlightPenWidth(0);
-    m_grid->EnableDragGridSize(false);
-    m_grid->UseNativeColHeader(true);
+    StyleGrid(m_grid, {DomainFace::GetRect("/face/listwindow/grid-label")->height, 36, 0, 12,
+                       wxGrid::wxGridSelectRows});
 }
 
 wxString DhRecoveryListWindow::AddTitle(wxString label, int width, bool show) {
-    m_grid->AppendCols(1);
-    const int col = m_grid->GetNumberCols() - 1;
-    if (show) {
-        m_grid->ShowCol(col);
-        m_grid->SetColLabelValue(col, label);
-        m_grid->SetColSize(col, width);
-        m_grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
-    } else {
-        m_grid->HideCol(col);
-    }
+    AppendGridColumn(m_grid, label, width, show);
     return label;
 }
 
@@ -171,6 +149,23 @@ void DhRecoveryListWindow::OnPaint(wxPaintEvent&) {
     dc.DrawText(_("If your iOS device is not listed here, it may be because iTunes has not made "
                   "backup for the device."),
                 m_description2Pos->x, m_description2Pos->y);
+    DrawSourceNote(dc);
+}
+
+wxString DhRecoveryListWindow::GetSourceNote() const {
+    return m_loaded ? DescribeBackupSource(m_source, m_devices.size()) : wxString();
+}
+
+// Left of Start Scan, shortened in the middle so that both ends of a long path stay readable.
+void DhRecoveryListWindow::DrawSourceNote(wxDC& dc) {
+    const wxString note = GetSourceNote();
+    if (note.empty()) return;
+    const wxRect* place = DomainFace::GetRect("/face/listwindow/note");
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(DomainFace::GetRect("/face/listwindow/note/font")->height);
+    dc.SetFont(font);
+    dc.DrawText(wxControl::Ellipsize(note, dc, wxELLIPSIZE_MIDDLE, place->width), place->x,
+                place->y);
 }
 
 void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
@@ -178,7 +173,7 @@ void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
     if (m_loaded) return;
     m_loaded = true;
     Unbind(wxEVT_IDLE, &DhRecoveryListWindow::OnIdle, this);
-    m_devices = DomainArk::GetBackupDevices();
+    m_devices = ListBackupDevices(&m_source);
     for (const Device* device : m_devices) {
         const wxString name = device->deviceName.empty() ? _("Unknown") : device->deviceName;
         const wxString model = !device->productName.empty()   ? device->productName
@@ -188,6 +183,7 @@ void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
                device->isEncrypted, model, OrPlaceHolder(device->productVersion));
     }
     WidenColumnsToContent();
+    Refresh(false);
 }
 
 // The fixed widths suit the original small interface font; with a larger system font a full

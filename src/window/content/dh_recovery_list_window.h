@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "domain/backup_source.h"
 #include "domain/device.h"
 #include "thread/cjx_subject.h"
 
@@ -39,6 +40,8 @@ public:
     XyGrid* GetGrid() const { return m_grid; }
     DhWordButton* GetScanButton() const { return m_scanButton; }
     const std::vector<Device*>& GetDevices() const { return m_devices; }
+    // The line under the grid saying where backups were looked for; empty when it is not needed.
+    wxString GetSourceNote() const;
 
     void OnPaint(wxPaintEvent& event);
     void OnScan(wxCommandEvent& event);
@@ -55,8 +58,10 @@ private:
     void WidenColumnsToContent();
     // Hides the page and hands device to the kind page.
     void OpenDevice(Device* device);
+    void DrawSourceNote(wxDC& dc);
 
     std::vector<Device*> m_devices;
+    BackupSource m_source;
     XyGrid* m_grid;
     bool m_loaded;
     DhWordButton* m_scanButton;

@@ -4,18 +4,9 @@
 #include <wx/utils.h>
 
 #include "common/image_util.h"
+#include "domain/kind_table.h"
 
 namespace {
-
-// In kind order, so that an item's image index is its kind.
-const char* const kKindIcons[] = {
-    "image/content/call-history.png", "image/content/contacts.png",
-    "image/content/messages.png",     "image/content/message_attachment.png",
-    "image/content/notes.png",        "image/content/safari.png",
-    "image/content/calendar.png",     "image/content/reminders.png",
-    "image/content/voice-memos.png",  "image/content/camera-roll.png",
-    "image/content/photos.png",
-};
 
 enum { kDefaultIconSize = 16 };
 
@@ -40,8 +31,9 @@ void DhTreeCtrl::CreateImageList(int size) {
     }
     wxBusyCursor busy;
     auto* images = new wxImageList(size, size, false, 1);
-    for (const char* name : kKindIcons) {
-        const wxBitmap icon = ImageUtil::GetBitmapResource(name, wxBITMAP_TYPE_PNG);
+    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+        const wxBitmap icon =
+            ImageUtil::GetBitmapResource(KindOf(kind).iconFile, wxBITMAP_TYPE_PNG);
         if (icon.GetWidth() == size) {
             images->Add(icon);
         } else {

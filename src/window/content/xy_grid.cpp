@@ -86,3 +86,36 @@ void XyGrid::SetColLabelAndWidth(int col, const wxString& label, int width) {
 wxBEGIN_EVENT_TABLE(XyGrid, wxGrid)
     EVT_GRID_CELL_LEFT_CLICK(XyGrid::OnClearChoice)
 wxEND_EVENT_TABLE()
+
+void StyleGrid(wxGrid* grid, const GridStyle& style, wxGridTableBase* table) {
+    if (table != nullptr) {
+        grid->SetTable(table, true, wxGrid::wxGridSelectCells);
+    } else {
+        grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+    }
+    if (style.colLabelHeight >= 0) grid->SetColLabelSize(style.colLabelHeight);
+    grid->SetRowLabelSize(style.rowLabelWidth);
+    grid->SetDefaultRowSize(style.rowHeight, false);
+    grid->SetScrollRate(1, grid->GetScrollLineY());
+    grid->SetLabelFont(wxFont(style.labelFontSize, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
+                              wxFONTWEIGHT_NORMAL, false, "Arial", wxFONTENCODING_ISO8859_1));
+    grid->SetSelectionMode(style.selection);
+    grid->EnableCellEditControl(false);
+    grid->EnableEditing(false);
+    grid->SetCellHighlightPenWidth(0);
+    grid->EnableDragGridSize(false);
+    grid->UseNativeColHeader(true);
+}
+
+void AppendGridColumn(wxGrid* grid, const wxString& label, int width, bool show) {
+    grid->AppendCols(1);
+    const int col = grid->GetNumberCols() - 1;
+    if (!show) {
+        grid->HideCol(col);
+        return;
+    }
+    grid->ShowCol(col);
+    grid->SetColLabelValue(col, label);
+    grid->SetColSize(col, width);
+    grid->SetColLabelAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+}

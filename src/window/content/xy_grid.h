@@ -34,4 +34,19 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// How a page's grid looks; every grid of the program is set up by StyleGrid.
+struct GridStyle {
+    int labelFontSize;
+    int rowHeight;
+    int rowLabelWidth;
+    int colLabelHeight;  // -1: the toolkit's own
+    wxGrid::wxGridSelectionModes selection;
+};
+
+// Gives the grid its table (an empty one of its own when null; the grid owns it) and sets it up:
+// read only, no cell edit, no dragged sizes, no highlight frame, native column header.
+void StyleGrid(wxGrid* grid, const GridStyle& style, wxGridTableBase* table = nullptr);
+// Appends one column: shown with its centred label and width, or hidden.
+void AppendGridColumn(wxGrid* grid, const wxString& label, int width, bool show);
+
 #endif

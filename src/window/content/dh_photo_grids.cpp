@@ -1,0 +1,107 @@
+#include "window/content/dh_photo_grids.h"
+
+#include <wx/settings.h>
+
+#include "window/content/dh_photo_check_cell_render.h"
+#include "window/content/xy_grid.h"
+
+namespace {
+
+enum {
+    kPhotosPerRow = 5,
+    kPhotoCellWidth = 112,
+    kPhotoRowHeight = 140,
+    kPhotoRowLabelWidth = 32,
+    kPhotoLabelFontSize = 9,
+};
+
+const char kNoPhoto[] = "--";
+
+void SetPhotoCell(wxGrid* grid, int row, int col, const Photo* photo) {
+    auto* cell = new DhPhotoCheckCellRender;
+    cell->m_bitmap = photo->thumbnail;
+    cell->m_text = photo->file_name;
+    grid->SetReadOnly(row, col);
+    grid->SetCellRenderer(row, col, cell);
+    grid->SetCellValue(row, col, " ");
+}
+
+DhPhotoCheckCellRender* TickOf(wxGrid* grid, int row, int col) {
+    wxGridCellRenderer* renderer = grid->GetCellRenderer(row, col);
+    auto* check = dynamic_cast<DhPhotoCheckCellRender*>(renderer);
+    if (renderer != nullptr) renderer->DecRef();
+    return check;
+}
+
+// Calls visit(tick, index) for the items up to lastIndex in index order.
+template <typename Visit>
+void ForEachItem(wxGrid* grid, int lastIndex, Visit visit) {
+    for (int row = 0; row < grid->GetNumberRows(); ++row) {
+        for (int col = 0; col < kPhotosPerRow; ++col) {
+            const int index = kPhotosPerRow * row + col;
+            if (index > lastIndex) return;
+            if (DhPhotoCheckCellRender* tick = TickOf(grid, row, col)) visit(*tick, index);
+        }
+    }
+}
+
+}  // namespace
+
+DhPhotoGrids::DhPhotoGrids(wxWindow* page, const wxRect& area) : page_(page), area_(area) {}
+
+wxGrid* DhPhotoGrids::Create() {
+    auto* grid = new XyGrid(page_, wxID_ANY, area_.GetPosition(), area_.GetSize(), wxWANTS_CHARS,
+                            wxGridNameStr);
+    StyleGrid(grid, {kPhotoLabelFontSize, kPhotoRowHeight, kPhotoRowLabelWidth, -1,
+                     wxGrid::wxGridSelectCells});
+    grid->EnableGridLines(true);
+    for (int col = 0; col < kPhotosPerRow; ++col)
+        AppendGridColumn(grid, ".", kPhotoCellWidth, true);
+    grid->SetColLabelSize(0);
+    grid->SetSelectionBackground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &DhPhotoGrids::OnCellClick, this);
+    return grid;
+}
+
+void DhPhotoGrids::AddPictures(wxGrid* grid, const PhotoList& photos, long first, long last) {
+    for (long index = first; index <= last; index += kPhotosPerRow) {
+        grid->AppendRows(1, false);
+        const int row = grid->GetNumberRows() - 1;
+        for (int col = 0; col < kPhotosPerRow; ++col) {
+            if (index + col <= last) {
+                SetPhotoCell(grid, row, col, photos.at(static_cast<size_t>(index + col)).get());
+            } else {
+                grid->SetReadOnly(row, col);
+                grid->SetCellValue(row, col, kNoPhoto);
+            }
+        }
+    }
+}
+
+void DhPhotoGrids::TickAll(wxGrid* grid, int lastIndex, bool check) {
+    ForEachItem(grid, lastIndex,
+                [&](DhPhotoCheckCellRender& tick, int) { tick.m_checked = check ? 1 : 0; });
+}
+
+void DhPhotoGrids::CollectTicks(wxGrid* grid, int lastIndex, std::vector<int>& indexes) {
+    ForEachItem(grid, lastIndex, [&](const DhPhotoCheckCellRender& tick, int index) {
+        if (tick.m_checked != 0) indexes.push_back(index);
+    });
+}
+
+void DhPhotoGrids::OnCellClick(wxGridEvent& event) {
+    auto* grid = wxDynamicCast(event.GetEventObject(), wxGrid);
+    if (grid == nullptr) return;
+    const int row = event.GetRow();
+    const int col = event.GetCol();
+    const wxString value =
+        grid->GetTable() != nullptr ? grid->GetTable()->GetValue(row, col) : wxString();
+    if (value == kNoPhoto) {
+        event.Skip();
+        return;
+    }
+    if (DhPhotoCheckCellRender* check = TickOf(grid, row, col)) {
+        check->m_checked = check->m_checked != 0 ? 0 : 1;
+        if (auto* xy = dynamic_cast<XyGrid*>(grid)) xy->RefreshAppointCell(row, col);
+    }
+}

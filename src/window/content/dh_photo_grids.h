@@ -1,0 +1,32 @@
+#ifndef QUILLMARK_WINDOW_CONTENT_DH_PHOTO_GRIDS_H
+#define QUILLMARK_WINDOW_CONTENT_DH_PHOTO_GRIDS_H
+
+#include <wx/gdicmn.h>
+#include <wx/grid.h>
+
+#include <vector>
+
+#include "domain/kind_records.h"
+
+// The photo grids of the kind page: five pictures a row, record 5 * row + column, each with its
+// thumbnail, name and tick; "--" fills the cells past the last picture.
+class DhPhotoGrids {
+public:
+    DhPhotoGrids(wxWindow* page, const wxRect& area);
+
+    wxGrid* Create();
+    // Appends the rows of pictures [first, last]; first starts a row.
+    static void AddPictures(wxGrid* grid, const PhotoList& photos, long first, long last);
+    // The ticks of items up to lastIndex set to check.
+    static void TickAll(wxGrid* grid, int lastIndex, bool check);
+    // Indexes of the items up to lastIndex that are ticked, ascending.
+    static void CollectTicks(wxGrid* grid, int lastIndex, std::vector<int>& indexes);
+
+private:
+    void OnCellClick(wxGridEvent& event);
+
+    wxWindow* page_;
+    wxRect area_;
+};
+
+#endif

@@ -1,0 +1,55 @@
+#ifndef QUILLMARK_WINDOW_CONTENT_DH_REPORT_GRIDS_H
+#define QUILLMARK_WINDOW_CONTENT_DH_REPORT_GRIDS_H
+
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+#include <wx/grid.h>
+
+#include <functional>
+#include <vector>
+
+#include "domain/device.h"
+
+// A chunk of report rows waiting in the page's queue: records [GetInt(), GetExtraLong()) of the
+// device's list of the kind. Type wxEVT_SHOW_REPORT.
+class ReportChunkEvent : public wxCommandEvent {
+public:
+    ReportChunkEvent(Device* device, wxGrid* grid, TreeCtrlIcon_Kind kind, int from, int to);
+    wxEvent* Clone() const override { return new ReportChunkEvent(*this); }
+
+    Device* device;
+    wxGrid* grid;
+    TreeCtrlIcon_Kind kind;
+};
+
+// The report grids of the kind page: columns from the kind table, rows queued 50 at a time so
+// that the page stays responsive, a tick in each row's first cell.
+class DhReportGrids {
+public:
+    // rowSelected(grid, row) is called when the cursor moves onto a row.
+    DhReportGrids(wxWindow* page, const wxRect& area,
+                  std::function<void(wxGrid*, int)> rowSelected);
+
+    // A new grid showing the device's records of the kind, labels still to be set, no rows yet.
+    wxGrid* Create(const Device* device, TreeCtrlIcon_Kind kind);
+    // Labels and widths in the current language.
+    void SetColumnLabels(TreeCtrlIcon_Kind kind, wxGrid* grid) const;
+    // Queues the rows of the device's records of the kind as chunks of 50 on the page.
+    void QueueRows(Device* device, wxGrid* grid, TreeCtrlIcon_Kind kind) const;
+    // Appends the rows of one chunk.
+    void ShowChunk(const ReportChunkEvent& chunk) const;
+
+    // Every row's tick set to check.
+    static void TickAll(wxGrid* grid, bool check);
+    // Rows ticked, ascending.
+    static void CollectTicks(wxGrid* grid, std::vector<int>& rows);
+
+private:
+    void OnCellSelected(wxGridEvent& event);
+
+    wxWindow* page_;
+    wxRect area_;
+    std::function<void(wxGrid*, int)> rowSelected_;
+};
+
+#endif

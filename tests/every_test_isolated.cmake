@@ -1,0 +1,26 @@
+# Fails when a registered test would run without isolated_home.sh in front of it, that is with the
+# real home folder: a test added later by add_test() must name the wrapper itself.
+#   cmake -DBUILD_DIR=... -DWRAPPER=... -DCTEST=... -P every_test_isolated.cmake
+execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${BUILD_DIR}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ctest could not list the tests (${status})")
+endif()
+string(JSON count LENGTH "${listing}" tests)
+if(count LESS 2)
+  message(FATAL_ERROR "ctest listed ${count} tests: the listing is not what this check expects")
+endif()
+math(EXPR last "${count} - 1")
+set(bare)
+foreach(index RANGE ${last})
+  string(JSON name GET "${listing}" tests ${index} name)
+  string(JSON program ERROR_VARIABLE no_command GET "${listing}" tests ${index} command 0)
+  if(no_command OR NOT program STREQUAL WRAPPER)
+    list(APPEND bare "${name}")
+  endif()
+endforeach()
+if(bare)
+  list(JOIN bare "\n  " names)
+  message(FATAL_ERROR "run without a home of their own:\n  ${names}")
+endif()
+message(STATUS "all ${count} tests run through ${WRAPPER}")

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/dirdlg.h>
+#include <wx/gauge.h>
+#include <wx/stopwatch.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/main_frame_idevice_backup.h"
+#include "demo_backups.h"
+#include "domain/domain_ark.h"
+#include "domain/domain_language.h"
+#include "domain/kind_table.h"
+#include "gui_support.h"
+#include "temp_dir.h"
+#include "thread/job_group.h"
+#include "window/base/dh_word_button.h"
+#include "window/content/dh_recovery_kind_window.h"
+#include "window/content/dh_recovery_list_window.h"
+#include "window/content/dh_tree_ctrl.h"
+
+using namespace guitest;
+using testsupport::TempDir;
+
+namespace {
+
+// Closing must not wait for work that could go on for minutes. The bound is the one the program
+// promises; the work it cuts short would take seconds, so a pass is not luck, and the margin
+// left for a loaded test machine is the whole of what the close itself needs (a few ms here).
+const long kCloseBoundMs = 100;
+
+// A libArk read that goes on until it is told to stop, as one over a huge or hostile database.
+std::atomic<bool> gReading{false};
+std::atomic<bool> gStopRequested{false};
+
+plist_t EndlessRead(BackupDevice*, iDeviceContentType) {
+    gReading = true;
+    wxStopWatch watch;
+    while (!gStopRequested.load() && watch.Time() < 30000) wxMilliSleep(1);
+    return nullptr;
+}
+void StopRead(BackupDevice*) { gStopRequested = true; }
+void ResumeRead(BackupDevice*) {}
+
+char* DamagedMessages(BackupDevice*, iDeviceContentType type) {
+    return type == kContentMessages ? strdup("sms.db could not be read: file is damaged") : nullptr;
+}
+
+// Every kind loaded and empty: opening the device starts no loader.
+void LoadNothing(Device& device) {
+    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+        KindOf(kind).Store(device, KindOf(kind).MakeRecords(nullptr, nullptr));
+    }
+}
+
+class CancelTest : public ::testing::Test {
+protected:
+    CancelTest() { gReading = gStopRequested = false; }
+    ~CancelTest() override {
+        DomainArk::cancelReading = &CancelBackupDevice;
+        DomainArk::resumeReading = &ResumeBackupDevice;
+        DomainArk::contentProblem = &GetContentProblem;
+        JobGroup::RefuseStartsForTest(0);
+    }
+
+    void OpenWindow() {
+        window_ = std::make_unique<MainWindowFixture>(user_, root_);
+        list_ = window_->frame->GetListWindow();
+        page_ = window_->frame->GetKindWindow();
+        alive_ = window_->frame;
+    }
+    void Open(Device* device) {
+        list_->Hide();
+        list_->Notify(device);
+    }
+    // Closes the main window as its close box does; the time until it is gone.
+    long CloseMs() {
+        wxStopWatch watch;
+        window_->frame->Close(true);
+        while (alive_.get() != nullptr && watch.Time() < 10000) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+        const long took = watch.Time();
+        EXPECT_EQ(alive_.get(), nullptr);
+        return took;
+    }
+
+    // Outlives the window: its grids read their cells from the device's records.
+    Device device_;
+    TempDir user_;
+    TempDir root_;
+    std::unique_ptr<MainWindowFixture> window_;
+    wxWeakRef<wxFrame> alive_;
+    DhRecoveryListWindow* list_ = nullptr;
+    DhRecoveryKindWindow* page_ = nullptr;
+};
+
+TEST_F(CancelTest, ClosingDuringALongLoadStopsTheReadAndReturnsAtOnce) {
+    testsupport::WriteDemoBackups(root_.Path());
+    OpenWindow();
+    ASSERT_TRUE(PumpUntil([&] { return !list_->GetDevices().empty(); }));
+    DomainArk::service[kArkSlotGetContentList] = reinterpret_cast<void*>(&EndlessRead);
+    DomainArk::cancelReading = &StopRead;
+    DomainArk::resumeReading = &ResumeRead;
+    Open(list_->GetDevices().front());
+    ASSERT_TRUE(PumpUntil([] { return gReading.load(); }));
+    EXPECT_FALSE(page_->GetBackButton()->IsEnabled());
+
+    EXPECT_LT(CloseMs(), kCloseBoundMs);
+    EXPECT_TRUE(gStopRequested.load()) << "libArk was asked to stop its read";
+}
+
+TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
+    OpenWindow();
+    // Thousands of pictures of one small file: the copies take seconds.
+    const std::string picture = root_.Path() + "picture.jpg";
+    testsupport::WriteFile(picture, std::string(64 * 1024, 'p'));
+    Device& device = device_;
+    LoadNothing(device);
+    auto photos = std::make_unique<PhotoList>();
+    for (int i = 0; i < 20000; ++i) {
+        auto photo = std::make_unique<Photo>();
+        photo->path = wxString::FromUTF8(picture);
+        photo->file_name = wxString::Format("IMG_%05d.JPG", i);
+        photo->thumbnail = new wxBitmap(1, 1);
+        photos->push_back(std::move(photo));
+    }
+    device.cameraRoll = std::move(photos);
+    Open(&device);
+    page_->GetTree()->SelectItem(page_->GetKindItem(TreeCtrlIcon_CameraRoll));
+    PumpEvents();
+    ASSERT_NE(page_->GetCurrentView(), nullptr);
+    page_->GetCheckAll()->SetValue(true);
+    wxCommandEvent checkAll(wxEVT_CHECKBOX, kKindCheckAllId);
+    checkAll.SetInt(1);
+    page_->GetEventHandler()->ProcessEvent(checkAll);
+
+    const std::string out = user_.Path() + "out";
+    testsupport::MakeDirs(out);
+    {
+        ModalRecorder modal(wxID_OK);
+        modal.inspect = [&](wxDialog* dialog) {
+            if (auto* chooser = dynamic_cast<wxDirDialog*>(dialog))
+                chooser->wxDirDialogBase::SetPath(out);
+        };
+        wxCommandEvent press(wxEVT_BUTTON, kKindRecoverButtonId);
+        press.SetEventObject(page_->GetRecoverButton());
+        page_->GetRecoverButton()->GetEventHandler()->ProcessEvent(press);
+    }
+    ASSERT_EQ(page_->GetRemainingUnits(), 1) << "the export is running";
+    ASSERT_TRUE(PumpUntil([&] { return testsupport::SnapshotFolder(out).size() >= 10; }));
+
+    EXPECT_LT(CloseMs(), kCloseBoundMs);
+    const size_t copied = testsupport::SnapshotFolder(out).size();
+    wxMilliSleep(50);
+    EXPECT_EQ(testsupport::SnapshotFolder(out).size(), copied) << "no copy after the close";
+    EXPECT_LT(copied, 20000u);
+}
+
+// No thread to be had: the page stays usable, and a refused export says nothing was written.
+TEST_F(CancelTest, AWorkerThatCannotStartLeavesThePageUsable) {
+    OpenWindow();
+    Device& device = device_;
+    JobGroup::RefuseStartsForTest(1);
+    Open(&device);
+    EXPECT_TRUE(page_->GetBackButton()->IsEnabled());
+    EXPECT_EQ(page_->GetRemainingUnits(), 0);
+    EXPECT_FALSE(KindOf(TreeCtrlIcon_Notes).IsLoaded(device));
+
+    // Opened again with threads to be had, it loads.
+    wxCommandEvent back(wxEVT_BUTTON, kKindBackButtonId);
+    back.SetEventObject(page_->GetBackButton());
+    page_->GetBackButton()->GetEventHandler()->ProcessEvent(back);
+    Open(&device);
+    ASSERT_TRUE(PumpUntil([&] { return page_->GetRemainingUnits() == 0; }));
+    EXPECT_TRUE(KindOf(TreeCtrlIcon_Notes).IsLoaded(device));
+    EXPECT_TRUE(page_->GetBackButton()->IsEnabled());
+}
+
+TEST_F(CancelTest, AKindReadIncompletelyIsMarkedInTheTree) {
+    OpenWindow();
+    DomainArk::contentProblem = &DamagedMessages;
+    Device& device = device_;
+    Open(&device);
+    ASSERT_TRUE(PumpUntil([&] { return page_->GetRemainingUnits() == 0; }));
+    EXPECT_EQ(page_->GetTree()->GetItemText(page_->GetKindItem(TreeCtrlIcon_Messages)),
+              "Messages (0) !");
+    EXPECT_EQ(page_->GetTree()->GetItemTextColour(page_->GetKindItem(TreeCtrlIcon_Messages)),
+              *wxRED);
+    EXPECT_EQ(page_->GetTree()->GetItemText(page_->GetKindItem(TreeCtrlIcon_Notes)), "Notes (0)");
+    EXPECT_EQ(device.problems[TreeCtrlIcon_Messages], "sms.db could not be read: file is damaged");
+    wxTreeEvent tip(wxEVT_TREE_ITEM_GETTOOLTIP, page_->GetTree(),
+                    page_->GetKindItem(TreeCtrlIcon_Messages));
+    page_->GetTree()->GetEventHandler()->ProcessEvent(tip);
+    EXPECT_EQ(tip.GetLabel(), "sms.db could not be read: file is damaged");
+
+    // The mark stays over a language change and goes with Back.
+    wxCommandEvent german(wxEVT_MENU, kLanguageGerman);
+    window_->frame->ProcessWindowEvent(german);
+    EXPECT_TRUE(page_->GetTree()
+                    ->GetItemText(page_->GetKindItem(TreeCtrlIcon_Messages))
+                    .EndsWith(" (0) !"));
+    wxCommandEvent english(wxEVT_MENU, kLanguageEnglish);
+    window_->frame->ProcessWindowEvent(english);
+    wxCommandEvent back(wxEVT_BUTTON, kKindBackButtonId);
+    back.SetEventObject(page_->GetBackButton());
+    page_->GetBackButton()->GetEventHandler()->ProcessEvent(back);
+    EXPECT_EQ(page_->GetTree()->GetItemText(page_->GetKindItem(TreeCtrlIcon_Messages)),
+              "Messages (0)");
+}
+
+}  // namespace
