@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
 
@@ -96,15 +97,9 @@ bool EnsurePrivateFolder(const std::string& path) {
 
 void RemovePrivateFolder(const std::string& path) {
     if (path.empty()) return;
-    if (DIR* dir = opendir(path.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name == "." || name == "..") continue;
-            unlink((path + "/" + name).c_str());
-        }
-        closedir(dir);
-    }
-    rmdir(path.c_str());
+    // Links inside are removed, never followed.
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
 }
 
 void RemoveStalePrivateFolders() {

@@ -12,13 +12,13 @@
 // made or is not a folder of this user.
 std::string PrivateFolderBase();
 
-// A new, empty private folder path (not yet created); "" on failure. Only the name is reserved.
+// Creates a new, empty private folder (0700) and returns its path; "" on failure.
 std::string NewPrivateFolderName();
 
 // Creates path (0700) when it is not there; true when it is this user's folder afterwards.
 bool EnsurePrivateFolder(const std::string& path);
 
-// Removes the files directly inside path and path itself.
+// Removes path with everything in it.
 void RemovePrivateFolder(const std::string& path);
 
 // Removes the private folders of processes that no longer run.

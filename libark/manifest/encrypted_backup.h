@@ -39,6 +39,8 @@ public:
     // Takes the per-file keys of a legacy manifest, which carries them in its records.
     void UseMbdb(Mbdb& reader);
 
+    // The private folder (it may have been removed by Close; Materialize makes it again).
+    const std::string& Folder() const { return folder_; }
     // Where the plaintext of the file with key goes; nothing is written.
     std::string PlainPathOf(const std::string& key) const { return folder_ + "/" + key; }
     // Plaintext length of the file with key; 0 when the backup lacks it or it cannot be

@@ -115,6 +115,7 @@ plist_t GetContentList(BackupDevice* device, iDeviceContentType type) {
     if (!VoCheckAlive(kind)) return nullptr;
     const std::shared_ptr<DeviceState> state = DeviceState::Of(device);
     ReadContext context(&state->CancelFlag(), ManifestOf(device));
+    context.UsePlainFiles(EncryptedBackup::Of(device));
     plist_t content = kind->FindContent(device, route.selector);
     if (context.Cancelled()) {
         context.NoteProblem(readproblem::kStopped);

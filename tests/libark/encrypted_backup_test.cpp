@@ -1,6 +1,7 @@
 // Encrypted backups: unlocking with the password, every kind read as from the plain backup,
 // plaintext written only into the private folder and only when asked for, and gone afterwards.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -403,6 +404,48 @@ TEST_F(EncryptedBackupTest, APreparedFileGoesWhenItsLastUserReleasesItDatabasesS
         CloseBackupFiles(device.get());
         EXPECT_FALSE(std::filesystem::exists(database));
     }
+}
+
+// Rows that live only in sms.db's -wal sidecar: the sidecar is decrypted too, and the private
+// copies SQLite reads them through stay in the backup's private folder, not the temporary one.
+TEST_F(EncryptedBackupTest, DatabaseRowsInTheWalSidecarAreReadWithoutPlaintextElsewhere) {
+    TempDir root;
+    TempDir tmp;
+    ScopedEnv tmpdir("TMPDIR", tmp.Path().c_str());
+    const std::string db = root.Path() + "sms.db";
+    SmsMessageRow first;
+    first.handle = "+15550001";
+    first.text = "checkpointed";
+    first.date = 1;
+    WriteSmsDb(db, SmsDbRows{SmsLayout::kCurrent, {first}, {}});
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(db.c_str(), &handle));
+    sqlite3_exec(handle,
+                 "pragma journal_mode=wal; pragma wal_autocheckpoint=0;"
+                 "insert into message (guid, text, handle_id, date, is_from_me, service, country) "
+                 "values ('wal-1', 'only in the log', 1, 2, 0, 'SMS', 'us');",
+                 nullptr, nullptr, nullptr);
+    SmallBackup backup(root.Path(), ManifestFormat::kDb);
+    // Copied while the connection still holds the row in the log.
+    backup.builder.AddFileFrom("HomeDomain", kSmsDbPath, db);
+    backup.builder.AddFileFrom("HomeDomain", std::string(kSmsDbPath) + "-wal", db + "-wal");
+    backup.builder.Finish();
+    sqlite3_close(handle);
+    DevicePtr device(Listed(backup.builder.Path()));
+    ASSERT_EQ(1, UnlockBackupDevice(device.get(), "test123"));
+    ASSERT_EQ(1, AnalyzeBackup(device.get()));
+    PlistPtr messages(GetContentList(device.get(), kContentMessages));
+    ASSERT_EQ(1u, ArraySize(messages));
+    plist_t list = plist_dict_get_item(Item(messages, 0), "message");
+    ASSERT_NE(nullptr, list);
+    std::set<std::string> texts;
+    for (uint32_t i = 0; i < plist_array_get_size(list); ++i) {
+        texts.insert(DictString(plist_array_get_item(list, i), "text"));
+    }
+    EXPECT_EQ((std::set<std::string>{"checkpointed", "only in the log"}), texts);
+    EXPECT_TRUE(SnapshotFolder(tmp.Path()).empty()) << "plaintext outside the private folder";
+    CloseBackupFiles(device.get());
+    EXPECT_TRUE(PrivateFolders().empty());
 }
 
 TEST_F(EncryptedBackupTest, ALockedBackupHandsOutNoFileAndAPlainOneItsOwn) {
