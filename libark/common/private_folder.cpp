@@ -62,7 +62,7 @@ pid_t OwnerOf(const std::string& name) {
 
 }  // namespace
 
-std::string PrivateFolderBase() {
+std::string PrivateFolderBasePath() {
     std::string parent;
     if (const char* runtime = NonEmptyEnv("XDG_RUNTIME_DIR")) {
         parent = runtime;
@@ -74,8 +74,12 @@ std::string PrivateFolderBase() {
         return "";
     }
     if (parent.back() != '/') parent += '/';
-    const std::string base = parent + kBaseName;
-    if (!MakeFolders(base) || !IsOwnFolder(base)) return "";
+    return parent + kBaseName;
+}
+
+std::string PrivateFolderBase() {
+    const std::string base = PrivateFolderBasePath();
+    if (base.empty() || !MakeFolders(base) || !IsOwnFolder(base)) return "";
     chmod(base.c_str(), 0700);
     return base;
 }
@@ -103,8 +107,9 @@ void RemovePrivateFolder(const std::string& path) {
 }
 
 void RemoveStalePrivateFolders() {
-    const std::string base = PrivateFolderBase();
-    if (base.empty()) return;
+    // Only looks: a start that never unlocks a backup creates nothing.
+    const std::string base = PrivateFolderBasePath();
+    if (base.empty() || !IsOwnFolder(base)) return;
     DIR* dir = opendir(base.c_str());
     if (dir == nullptr) return;
     while (const dirent* entry = readdir(dir)) {

@@ -8,6 +8,8 @@
 // process is removed when the process exits normally; folders left by a process that is gone are
 // removed by RemoveStalePrivateFolders.
 
+// The folder the private folders go into, not created; "" without a place for it.
+std::string PrivateFolderBasePath();
 // The folder the private folders go into, created 0700 with missing parents; "" when it cannot be
 // made or is not a folder of this user.
 std::string PrivateFolderBase();

@@ -492,6 +492,9 @@ TEST_F(EncryptedBackupTest, PlaintextIsGoneAfterExitAndACrashedRunsFolderAtTheNe
     backup.builder.AddFile(kDomain, kPicture, "jpeg bytes");
     backup.builder.Finish();
     const auto list = [this] { return PrivateFolders(); };
+    FreeiDeviceBackupService(CreateDataRecoveryService());
+    EXPECT_FALSE(std::filesystem::exists(PrivateBase()))
+        << "a start that unlocks nothing makes none";
     EXPECT_TRUE(FoldersLeftBy(&std::exit, backup.builder.Path(), list).empty());
     const std::set<std::string> left = FoldersLeftBy(&_exit, backup.builder.Path(), list);
     ASSERT_EQ(1u, left.size()) << "a crash leaves its folder behind";
