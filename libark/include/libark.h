@@ -97,8 +97,8 @@ LIBARK_EXPORT char* GetContentProblem(BackupDevice* device, iDeviceContentType t
  * Caller frees the returned text with free(). */
 LIBARK_EXPORT char* GetBackupRootFolder(void);
 
-/* Unlocks an encrypted backup with its password (UTF-8) before AnalyzeBackup: 1 unlocked (also for a
- * plain backup), 0 wrong password, -1 keybag or encrypted manifest damaged, -2 keybag of an
+/* Unlocks an encrypted backup with its password (UTF-8) before AnalyzeBackup: 1 unlocked (also
+ * for a plain backup), 0 wrong password, -1 keybag or encrypted manifest damaged, -2 keybag of an
  * unknown layout, -3 no private folder for the plaintext; the password is not kept. */
 LIBARK_EXPORT int32_t UnlockBackupDevice(BackupDevice* device, const char* password);
 /* Makes a "path" from this device's content readable before it is opened, decrypting the file into
