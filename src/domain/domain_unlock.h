@@ -10,6 +10,9 @@
 class Device;
 class wxEvtHandler;
 
+// Not an answer of libArk: the unlock job could not be started.
+constexpr int32_t kUnlockNotStarted = -100;
+
 // Argument and result of the unlock job; the receiver of its event deletes it.
 struct UnlockRequest {
     Device* device = nullptr;

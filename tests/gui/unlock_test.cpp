@@ -21,6 +21,7 @@
 #include "domain/kind_table.h"
 #include "gui_support.h"
 #include "temp_dir.h"
+#include "thread/job_group.h"
 #include "window/base/dh_word_button.h"
 #include "window/content/dh_password_dialog.h"
 #include "window/content/dh_recovery_kind_window.h"
@@ -129,6 +130,16 @@ TEST_F(UnlockTest, CancelReturnsToTheList) {
     EXPECT_TRUE(typer.messages.empty());
     EXPECT_TRUE(list_->IsShown());
     EXPECT_FALSE(kind_->IsShown());
+}
+
+TEST_F(UnlockTest, AnUnlockThatCannotStartIsTold) {
+    JobGroup::RefuseStartsForTest(1);
+    PasswordTyper typer({testsupport::kDemoPassword});
+    PressScan();
+    EXPECT_EQ(1, typer.asked);
+    EXPECT_EQ(std::vector<std::string>{"This backup cannot be unlocked."}, typer.messages);
+    EXPECT_TRUE(list_->IsShown());
+    EXPECT_TRUE(list_->IsEnabled()) << "the page is open to input again";
 }
 
 TEST_F(UnlockTest, WrongPasswordIsToldThenTheRightOneOpensKindsAndRecoversPlainPictures) {

@@ -9,6 +9,7 @@
 #include "domain/backup_source.h"
 #include "domain/device.h"
 #include "thread/cjx_subject.h"
+#include "thread/job_group.h"
 
 class DhWordButton;
 class XyGrid;
@@ -73,6 +74,7 @@ private:
     Device* m_openDevice;  // the backup on the kind page, or null
     std::unique_ptr<wxWindowDisabler> m_unlockDisabler;
     std::unique_ptr<wxBusyInfo> m_unlockBusy;
+    JobGroup m_unlockJobs;  // last member: waits for a running unlock before the rest goes
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -8,7 +8,6 @@
 #include "common/product.h"
 #include "domain/domain_unlock.h"
 #include "thread/dh_thread_event.h"
-#include "thread/task_thread.h"
 #include "window/content/dh_password_dialog.h"
 #include "window/content/dh_recovery_list_window.h"
 
@@ -26,7 +25,13 @@ void DhRecoveryListWindow::AskPassword(Device* device) {
                                          .Parent(this)
                                          .Title(GetWholeProductAlias())
                                          .Text(_("Unlocking the backup, please wait...")));
-    (new TaskThread(request, &DomainUnlock::Unlock, nullptr, nullptr))->Execute();
+    if (!m_unlockJobs.Start(&DomainUnlock::Unlock, request)) {
+        delete request;
+        m_unlockBusy.reset();
+        m_unlockDisabler.reset();
+        wxMessageBox(DomainUnlock::ProblemText(kUnlockNotStarted), GetWholeProductAlias(),
+                     wxOK | wxCENTRE, this);
+    }
 }
 
 void DhRecoveryListWindow::OnUnlockDone(wxThreadEvent& event) {
