@@ -42,10 +42,10 @@ void AppendPlistEntry(plist_t entry, plist_t array) {
         if (key == nullptr) break;
         // The address is stored first, under an empty key.
         if (first) {
-            dict.Node("url", plist_copy(value)).String("type", "history");
+            dict.Node("url", CopyNodeRepaired(value)).String("type", "history");
             first = false;
         } else if (std::strcmp(key, "title") == 0 || std::strcmp(key, "visitCount") == 0) {
-            dict.Node(key, plist_copy(value));
+            dict.Node(key, CopyNodeRepaired(value));
         } else if (std::strcmp(key, "lastVisitedDate") == 0) {
             const std::string date = PlistDateText(value);
             if (!date.empty()) dict.String(key, date);

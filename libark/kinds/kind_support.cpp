@@ -140,6 +140,15 @@ plist_t NewStringNode(const std::string& value) {
     return plist_new_string(ValidUtf8(value).c_str());
 }
 
+plist_t CopyNodeRepaired(plist_t node) {
+    if (plist_get_node_type(node) != PLIST_STRING) return plist_copy(node);
+    char* text = nullptr;
+    plist_get_string_val(node, &text);
+    plist_t copy = NewStringNode(text != nullptr ? text : "");
+    std::free(text);
+    return copy;
+}
+
 PlistDictBuilder& PlistDictBuilder::String(const char* key, const std::string& value) {
     return Node(key, NewStringNode(value));
 }

@@ -62,6 +62,8 @@ void ForEachFileContaining(const BackupDevice* device, const std::string& fragme
 
 // A string node of value; bytes that are not UTF-8 show as U+FFFD instead of emptying it.
 plist_t NewStringNode(const std::string& value);
+// A copy of a node read from a backup's list, a string repaired as NewStringNode does.
+plist_t CopyNodeRepaired(plist_t node);
 
 // Builds one result dictionary, keys in insertion order. Strings go through NewStringNode.
 class PlistDictBuilder {

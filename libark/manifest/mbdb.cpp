@@ -145,7 +145,11 @@ bool Mbdb::ReadMBDB(const char* backupPath) {
         // A well-formed file ends where the next domain cannot be read; a record cut short
         // anywhere is dropped and ends the reading.
         std::unique_ptr<MBFileRecord> record(new MBFileRecord);
-        if (!ReadRecord(file, record.get())) break;
+        const long start = std::ftell(file);
+        if (!ReadRecord(file, record.get())) {
+            if (std::ftell(file) != start) SetProblem(CouldNotRead(path, readproblem::kIncomplete));
+            break;
+        }
         record->fileID = FileKey(record->domain, record->path);
         if (!files.Contains("", record->fileID)) continue;
         if (!AddEntry(record->domain, record->path, record->fileID)) continue;

@@ -375,6 +375,17 @@ std::vector<HostileCase> Cases() {
              fs::resize_file(file, fs::file_size(file) / 2);
          },
          {"messages problem: sms.db could not be read: file is incomplete"}},
+        {"ManifestMbdbCutMidRecord",
+         [](const std::string& root) {
+             BackupBuilder backup(root, "b", ManifestFormat::kMbdb);
+             SmsBackup(backup, {"hello"});
+             backup.AddFile("HomeDomain", "Library/Notes/notes.sqlite", "n");
+             backup.Finish();
+             const std::string manifest = backup.Path() + "Manifest.mbdb";
+             fs::resize_file(manifest, fs::file_size(manifest) - 5);
+         },
+         {"analyzed 1", "readProblem: Manifest.mbdb could not be read: file is incomplete",
+          "messages text: hello"}},
         {"SmsDbOverwrittenWithZeros",
          [](const std::string& root) { DamagedSmsBackup(root, "b", "", std::string(8192, '\0')); },
          {"messages problem: sms.db could not be read: file is damaged"}},
@@ -407,6 +418,20 @@ std::vector<HostileCase> Cases() {
           "cd",
           "messages text: caf\xEF\xBF\xBD"},
          {"messages problem:"}},
+        {"InvalidUtf8InAHistoryTitle",
+         [](const std::string& root) {
+             BackupBuilder backup(root, "b", ManifestFormat::kMbdb);
+             backup.AddFile("HomeDomain", "Library/Safari/History.plist",
+                            "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                            "<key>WebHistoryDates</key><array><dict><key></key>"
+                            "<string>http://a.example/</string><key>title</key>"
+                            "<string>ab\xFF"
+                            "cd</string></dict></array></dict></plist>");
+             backup.Finish();
+         },
+         {"safari: 1",
+          "safari title: ab\xEF\xBF\xBD"
+          "cd"}},
         {"RowsOnlyInTheWalSidecar",
          [](const std::string& root) {
              const std::string db = root + "wal/sms.db";
