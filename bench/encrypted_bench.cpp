@@ -98,7 +98,7 @@ int MessagesPart(const std::string& root, const char* password, const std::strin
     std::printf("plain:     analysis + Messages (%u conversations): %.2f s\n", plainItems,
                 plainTook);
     std::printf(
-        "encrypted: unlock without derivation + analysis (%.2f s) + Messages (%u): %.2f s\n",
+        "encrypted: unlock without derivation, analysis (%.2f s of it), Messages (%u): %.2f s\n",
         analysis, lockedItems, lockedTook);
     std::printf("encrypted / plain, derivation apart: %.2fx; with it: %.2fx\n",
                 lockedTook / plainTook, (lockedTook + derivation) / plainTook);
