@@ -102,6 +102,15 @@ int MessagesPart(const std::string& root, const char* password, const std::strin
         analysis, lockedItems, lockedTook);
     std::printf("encrypted / plain, derivation apart: %.2fx; with it: %.2fx\n",
                 lockedTook / plainTook, (lockedTook + derivation) / plainTook);
+    // The largest media kind: every picture's plain size is looked up in the manifest.
+    uint32_t plainPictures = 0, lockedPictures = 0;
+    const double plainPhotos =
+        Seconds([&] { plainPictures = Items(content(plain, kContentCameraRoll)); });
+    const double lockedPhotos =
+        Seconds([&] { lockedPictures = Items(content(locked, kContentCameraRoll)); });
+    std::printf("camera roll: plain %u pictures %.2f s, encrypted %u pictures %.2f s (%.2fx)\n",
+                plainPictures, plainPhotos, lockedPictures, lockedPhotos,
+                lockedPhotos / plainPhotos);
     CloseBackupFiles(locked);
     return 0;
 }

@@ -187,19 +187,20 @@ bool EncryptedBackup::LookUpLocked(const std::string& key, FileKeyInfo* info) {
                                : backupPath_ + kManifestDbName;
         if (path.empty() || !manifestDb_.OpenReadOnly(path)) return false;
     }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(manifestDb_.Handle(), kFileQuery, -1, &statement, nullptr) !=
-        SQLITE_OK) {
+    if (fileQuery_ == nullptr &&
+        sqlite3_prepare_v2(manifestDb_.Handle(), kFileQuery, -1, &fileQuery_, nullptr) !=
+            SQLITE_OK) {
         return false;
     }
-    sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(fileQuery_, 1, key.c_str(), -1, SQLITE_TRANSIENT);
     bool found = false;
-    if (sqlite3_step(statement) == SQLITE_ROW) {
-        const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(statement, 0));
-        const int size = sqlite3_column_bytes(statement, 0);
+    if (sqlite3_step(fileQuery_) == SQLITE_ROW) {
+        const auto* blob = static_cast<const uint8_t*>(sqlite3_column_blob(fileQuery_, 0));
+        const int size = sqlite3_column_bytes(fileQuery_, 0);
         found = ReadArchivedFileKey(blob, static_cast<size_t>(size), info);
     }
-    sqlite3_finalize(statement);
+    sqlite3_reset(fileQuery_);
+    sqlite3_clear_bindings(fileQuery_);
     return found;
 }
 
@@ -262,6 +263,8 @@ bool EncryptedBackup::MaterializeLocked(const std::string& key) {
 
 void EncryptedBackup::Close() {
     std::lock_guard<std::mutex> lock(mutex_);
+    sqlite3_finalize(fileQuery_);
+    fileQuery_ = nullptr;
     manifestDb_.Close();
     RemovePrivateFolder(folder_);
     pinned_.clear();

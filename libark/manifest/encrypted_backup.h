@@ -79,6 +79,7 @@ private:
     bool manifestEncrypted_ = false;
     FileKeyInfo manifestKey_;
     SqliteDb manifestDb_;
+    sqlite3_stmt* fileQuery_ = nullptr;  // prepared once: every picture of a kind is looked up
     std::map<std::string, FileKeyInfo> mbdbKeys_;
     std::set<std::string> pinned_;      // keys kept until Close
     std::map<std::string, int> holds_;  // key -> holds of the program
