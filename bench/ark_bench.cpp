@@ -41,6 +41,7 @@ struct RawLoad {
     const char* name;
     iDeviceContentType type;
     std::vector<RawQuery> queries;  // empty: served by the previous type's reading
+    bool readsColumns = false;      // fetch every column's bytes, as a reader of blobs must
 };
 
 std::vector<RawLoad> RawLoads() {
@@ -61,11 +62,31 @@ std::vector<RawLoad> RawLoads() {
            "select m.record_id,l.value,k.value || ':' || a.value from ABMultiValue m "
            ",ABMultiValueLabel l, ABMultiValueEntry a , ABMultiValueEntryKey k on "
            "l.rowid=m.label and a.parent_id = m.uid and k.rowid = a.key;"}}},
+        // The rows and blobs the kind reads from a current store: messages joined to chats,
+        // members and attachments.
         {"messages", kContentMessages,
          {{DeviceFile::kSms,
-           "select distinct c.chat_identifier,m.country,m.service,m.text,m.date,m.is_from_me "
-           "from chat c, message m ,handle h where c.chat_identifier = h.id and m.handle_id = "
-           "h.rowid order by m.date"}}},
+           "select c.chat_identifier,c.style,c.display_name,m.ROWID,m.guid,m.country,m.service,"
+           "m.text,m.attributedBody,m.date,m.is_from_me,h.id,m.associated_message_type,"
+           "m.associated_message_guid,m.associated_message_emoji,m.date_edited,m.date_retracted,"
+           "m.message_summary_info from chat_message_join j join chat c on c.ROWID = j.chat_id "
+           "join message m on m.ROWID = j.message_id left join handle h on h.ROWID = "
+           "m.handle_id union all "
+           "select c.chat_identifier,c.style,c.display_name,m.ROWID,m.guid,m.country,m.service,"
+           "m.text,m.attributedBody,m.date,m.is_from_me,h.id,m.associated_message_type,"
+           "m.associated_message_guid,m.associated_message_emoji,m.date_edited,m.date_retracted,"
+           "m.message_summary_info from message m join handle h on h.ROWID = m.handle_id join "
+           "chat c on c.ROWID = (select min(o.ROWID) from chat o where o.chat_identifier = "
+           "h.id) where m.ROWID not in (select message_id from chat_message_join) order by "
+           "10, 4"},
+          {DeviceFile::kSms,
+           "select c.chat_identifier,h.id from chat_handle_join j join chat c on c.ROWID = "
+           "j.chat_id join handle h on h.ROWID = j.handle_id order by c.ROWID, h.ROWID"},
+          {DeviceFile::kSms,
+           "select j.message_id,a.filename,a.mime_type,a.transfer_name from "
+           "message_attachment_join j join attachment a on a.ROWID = j.attachment_id order by "
+           "j.message_id, a.ROWID"}},
+         true},
         {"message attachments", kContentMessageAttachments,
          {{DeviceFile::kSms, "select filename,mime_type from attachment"}}},
         {"notes", kContentNotes,
@@ -104,7 +125,12 @@ double RawMilliseconds(const BackupDevice* device, const RawLoad& load) {
             for (const std::string& path : KeyFilePaths(device, query.file)) {
                 SqliteDb db;
                 if (db.OpenReadOnly(path)) {
-                    db.ForEachRow(query.sql, [](const SqliteRow&) { return true; });
+                    db.ForEachRow(query.sql, [&load](const SqliteRow& row) {
+                        int size = 0;
+                        if (!load.readsColumns) return true;
+                        for (int c = 0; c < row.ColumnCount(); ++c) row.Blob(c, &size);
+                        return true;
+                    });
                 }
             }
         }

@@ -1,4 +1,6 @@
-// Export figures: 3,000 conversations with 200,000 messages to Messages.html, and 2,000 photos of
+// Export figures: 3,000 conversations with 200,000 messages to Messages.html (every tenth a group
+// with senders, one message in forty with a reaction, one in fifty with a 200 KB picture copied
+// beside the report), and 2,000 photos of
 // 3 MB copied next to cp of the same files. Each part runs in its own process so that its peak
 // memory is its own. Arguments: [conversations messages photos photo_megabytes].
 #include <sys/resource.h>
@@ -37,7 +39,28 @@ std::string MakeFolder(const char* pattern) {
     return mkdtemp(&path[0]) != nullptr ? path : std::string();
 }
 
+constexpr int kGroupEvery = 10;
+constexpr int kReactionEvery = 40;
+constexpr int kAttachmentEvery = 50;
+constexpr size_t kPictureBytes = 200 << 10;
+
+// The backed-up pictures the messages point at.
+std::vector<std::string> WritePictures(const std::string& folder, int count) {
+    mkdir(folder.c_str(), 0755);
+    std::vector<char> bytes(kPictureBytes, 'p');
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(folder + "/" + std::to_string(i));
+        FILE* file = std::fopen(paths.back().c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+    return paths;
+}
+
 int ExportMessages(int conversations, int messages, const std::string& out) {
+    const std::vector<std::string> pictures =
+        WritePictures(out + "-pictures", messages / kAttachmentEvery + 1);
     Device device;
     device.messages = std::make_unique<SmsList>();
     SmsList& list = *device.messages;
@@ -45,14 +68,29 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
         auto* sms = new Sms;
         sms->another = wxString::Format("Contact %d", c);
         sms->phone = wxString::Format("+1 555 %07d", c);
+        sms->group = c % kGroupEvery == 0;
         list.emplace_back(sms);
     }
+    MessageReaction reaction;
+    reaction.kind = "love";
+    reaction.sender = "+1 555 0000001";
+    reaction.senderName = "Contact 1";
     for (int m = 0; m < messages; ++m) {
         auto* message = new Message;
         message->text =
             wxString::Format("Message %d: see you at 7 <3 & bring the \"tickets\", it's on me", m);
         message->date = "2015-01-01 10:00:00";
         message->type = m % 2;
+        message->sender = "+1 555 0000002";
+        message->senderName = "Contact 2";
+        if (m % kReactionEvery == 0) message->reactions.push_back(reaction);
+        if (m % kAttachmentEvery == 0) {
+            MessageAttachment picture;
+            picture.fileName = "IMG_0001.JPG";  // one name for all: every copy takes a free one
+            picture.mimeType = "image/jpeg";
+            picture.path = pictures[static_cast<size_t>(m / kAttachmentEvery)];
+            message->attachments.push_back(picture);
+        }
         list[m % conversations]->messages.push_back(message);
     }
     const long beforeKb = PeakKb();
@@ -66,8 +104,10 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
     const double took = Seconds(start);
     struct stat st;
     stat((out + "/Messages.html").c_str(), &st);
-    std::printf("messages: %d conversations, %d messages -> Messages.html %.1f MB in %.2f s\n",
-                conversations, messages, st.st_size / 1048576.0, took);
+    std::printf("messages: %d conversations, %d messages, %zu pictures of %zu KB -> Messages.html "
+                "%.1f MB in %.2f s\n",
+                conversations, messages, pictures.size(), kPictureBytes >> 10,
+                st.st_size / 1048576.0, took);
     std::printf("messages: peak memory %.1f MB (records alone %.1f MB)\n", PeakKb() / 1024.0,
                 beforeKb / 1024.0);
     return 0;
@@ -138,6 +178,7 @@ int main(int argc, char** argv) {
     wxInitializer toolkit(argc, argv);
     const std::string work = MakeFolder("quillmark-export-bench-");
     RunAlone([&] { return ExportMessages(conversations, messages, work); });
+    std::system(("rm -rf " + work + "-pictures").c_str());
     RunAlone([&] { return CopyPhotos(photos, megabytes, work); });
     std::system(("rm -rf " + work).c_str());
     return 0;

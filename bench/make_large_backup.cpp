@@ -16,7 +16,8 @@
 #include "notes_fixture.h"
 #include "photos_fixture.h"
 #include "safari_fixture.h"
-#include "sms_fixture.h"
+#include "message_store_fixture.h"
+#include "typed_stream_archive.h"
 #include "temp_dir.h"
 
 using namespace testsupport;
@@ -59,21 +60,63 @@ AddressBookRows Contacts() {
     return rows;
 }
 
-SmsDbRows Messages() {
-    SmsDbRows rows;
-    rows.messages.reserve(kMessages);
-    for (int i = 0; i < kMessages; ++i) {
-        SmsMessageRow message;
-        // Conversations with people of the address book and with unknown numbers alike.
-        message.handle = Number((i % kConversations) * 7, 0);
-        if (i % kConversations % 3 == 0)
-            message.handle = "+44207946" + std::to_string(i % kConversations);
-        message.text = "Message number " + std::to_string(i) + " with a little text in it";
-        message.isFromMe = i % 2 == 0;
-        message.date = (static_cast<int64_t>(kNow) - kMessages + i) * 1000000000LL;
-        rows.messages.push_back(std::move(message));
+constexpr int kGroupEvery = 10;        // every tenth conversation is a group of three
+constexpr int kAttachmentEvery = 50;   // one message in fifty carries a picture
+constexpr int kReactionEvery = 40;     // one message in forty is a reaction to the one before
+
+std::string AttachmentPath(int i) {
+    return "Library/SMS/Attachments/" + std::to_string(i % 100) + "/IMG_" + std::to_string(i) +
+           ".jpg";
+}
+
+// A store of current shape: groups, own messages in them, half the texts only in
+// attributedBody, pictures (half of them in the backup) and reactions.
+MessageStore Messages() {
+    MessageStore store;
+    store.shape = MessageStoreShape::kIos18;
+    for (int c = 0; c < kConversations; ++c) {
+        std::string id = Number(c * 7, 0);
+        if (c % 3 == 0) id = "+44207946" + std::to_string(c);
+        if (c % kGroupEvery == 0) {
+            store.chats.push_back({"chat" + std::to_string(c),
+                                   {id, Number(c * 7 + 1, 0), Number(c * 7 + 2, 1)}, true,
+                                   c % 20 == 0 ? "Group " + std::to_string(c) : ""});
+        } else {
+            store.chats.push_back({id, {id}, false, ""});
+        }
     }
-    return rows;
+    store.messages.reserve(kMessages);
+    for (int i = 0; i < kMessages; ++i) {
+        StoreMessage message;
+        message.chat = static_cast<size_t>(i % kConversations);
+        const StoreChat& chat = store.chats[message.chat];
+        if (i % 2 != 0) message.sender = chat.members[static_cast<size_t>(i / 2) % chat.members.size()];
+        const std::string text = "Message number " + std::to_string(i) + " with a little text in it";
+        if (i % 4 < 2) {
+            message.body = TypedStreamArchive({text, {}, false});
+        } else {
+            message.text = text;
+        }
+        message.date = (static_cast<int64_t>(kNow) - kMessages + i) * 1000000000LL;
+        if (i % kReactionEvery == kReactionEvery - 1 && i >= kConversations) {
+            message.reactionType = 2000 + i % 6;
+            message.target = static_cast<size_t>(i - kConversations);
+            message.text = std::nullopt;
+            message.body = std::nullopt;
+        }
+        store.messages.push_back(std::move(message));
+        if (i % kAttachmentEvery == 0) {
+            store.attachments.push_back(
+                {static_cast<size_t>(i), "~/" + AttachmentPath(i), "image/jpeg", std::nullopt});
+        }
+    }
+    return store;
+}
+
+void AddAttachmentFiles(BackupBuilder& backup) {
+    for (int i = 0; i < kMessages; i += kAttachmentEvery * 2) {
+        backup.AddFile("MediaDomain", AttachmentPath(i), "picture " + std::to_string(i));
+    }
 }
 
 std::vector<CallRecordRow> Calls() {
@@ -150,8 +193,9 @@ void WriteLarge(const std::string& root, const char* name, const BackupEncryptio
     WriteAddressBook(scratch.Path() + "ab.sqlitedb", Contacts());
     backup.AddFileFrom("HomeDomain", "Library/AddressBook/AddressBook.sqlitedb",
                        scratch.Path() + "ab.sqlitedb");
-    WriteSmsDb(scratch.Path() + "sms.db", Messages());
+    WriteMessageStore(scratch.Path() + "sms.db", Messages());
     backup.AddFileFrom("HomeDomain", "Library/SMS/sms.db", scratch.Path() + "sms.db");
+    AddAttachmentFiles(backup);
     WriteCallHistoryStore(scratch.Path() + "calls", Calls(), CallStoreColumns::kWithProvider);
     backup.AddFileFrom("HomeDomain", "Library/CallHistoryDB/CallHistory.storedata",
                        scratch.Path() + "calls");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kind_support.h"
+#include "phone_number.h"
 #include "string_util.h"
 
 namespace {
@@ -42,13 +43,14 @@ std::string PropertyValue(const char* stored) {
     return stored;
 }
 
-// A property value reduced to the characters of a dialled number.
-std::string PhoneDigits(const std::string& value) {
-    std::string digits;
-    for (char c : value) {
-        if (c != '-' && !isNotPhoneNumberChar(static_cast<unsigned char>(c))) digits += c;
-    }
-    return digits;
+// An organisation's card has no personal name; it is known by the organisation.
+const std::string& ShownName(const Person& person) {
+    return person.name.empty() ? person.organization : person.name;
+}
+
+// The last digits of a national number: the bucket its possible matches share.
+std::string NationalBucket(const std::string& national) {
+    return national.substr(national.size() - kNationalDigits);
 }
 
 // A label used once maps to its value; a repeated label maps to an array of its values in order,
@@ -144,15 +146,36 @@ const char* Contact::FindNameByPhone(void* device, const char* phone) {
     if (phone == nullptr) return nullptr;
     if (maps_.empty()) StorePersonMap(device);
     if (phoneIndexes_.size() != maps_.size()) BuildPhoneIndexes();
-    if (*phone == '\0') return nullptr;
+    const PhoneKey key = PhoneKeyOf(phone);
+    if (key.kind == PhoneKey::kNone) return nullptr;
     for (const PhoneIndex& index : phoneIndexes_) {
-        const auto found = index.find(phone);
-        if (found != index.end()) return found->second->name.c_str();
+        if (const Person* person = index.Find(key)) return ShownName(*person).c_str();
     }
     return nullptr;
 }
 
-// Walks persons and properties in lookup order, so the first owner of a piece is the person a
+const Person* Contact::PhoneIndex::Find(const PhoneKey& key) const {
+    if (key.kind == PhoneKey::kExact) {
+        const auto found = exact.find(key.value);
+        return found != exact.end() ? found->second : nullptr;
+    }
+    const auto found = national.find(NationalBucket(key.value));
+    if (found == national.end()) return nullptr;
+    for (const auto& [number, person] : found->second) {
+        if (SameNationalNumber(number, key.value)) return person;
+    }
+    return nullptr;
+}
+
+void Contact::PhoneIndex::Add(const PhoneKey& key, const Person* person) {
+    if (key.kind == PhoneKey::kExact) {
+        exact.emplace(key.value, person);
+    } else if (key.kind == PhoneKey::kNational) {
+        national[NationalBucket(key.value)].emplace_back(key.value, person);
+    }
+}
+
+// Walks persons and properties in lookup order, so the first owner of a number is the person a
 // front-to-back search would have found.
 void Contact::BuildPhoneIndexes() {
     phoneIndexes_.clear();
@@ -164,10 +187,8 @@ void Contact::BuildPhoneIndexes() {
             if (!VoCheckAlive(person)) continue;
             for (const auto& property : person->properties) {
                 pieces.clear();
-                SplitWithFlag(PhoneDigits(property.second), ';', &pieces);
-                for (const std::string& piece : pieces) {
-                    if (!piece.empty()) index.emplace(piece, person);
-                }
+                SplitWithFlag(property.second, ';', &pieces);
+                for (const std::string& piece : pieces) index.Add(PhoneKeyOf(piece), person);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kind.h"
+#include "phone_number.h"
 
 class SqliteRow;
 
@@ -47,12 +48,21 @@ public:
     }
 
     // Name of the first person (first address book, ascending record id, property order) with a
-    // property value that holds phone. The text belongs to this object; null when none matches.
+    // property value that holds the same number or address as phone; an organisation's card
+    // gives the organisation. The text belongs to this object; null when none matches.
     const char* FindNameByPhone(void* device, const char* phone);
 
 private:
-    // Normalised number piece -> first person owning it, one index per map.
-    using PhoneIndex = std::unordered_map<std::string, const Person*>;
+    // The numbers and addresses of one address book, each with its owners in lookup order.
+    struct PhoneIndex {
+        const Person* Find(const PhoneKey& key) const;
+        void Add(const PhoneKey& key, const Person* person);
+
+        std::unordered_map<std::string, const Person*> exact;  // first owner
+        // Bucket of the last digits -> (national number, owner) in lookup order.
+        std::unordered_map<std::string, std::vector<std::pair<std::string, const Person*>>>
+            national;
+    };
 
     void StorePersonMap(void* device);
     static void AddContactList(PersonMap* map, const std::string& path);

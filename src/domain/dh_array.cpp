@@ -1,5 +1,6 @@
 #include "domain/dh_array.h"
 
+#include <cctype>
 #include <cstdarg>
 
 std::string EscapeHtml(const std::string& text) {
@@ -55,4 +56,37 @@ void DhArray::AddRow(bool header, const std::vector<std::string>& cells) {
     }
     row += "</tr>";
     rows_.push_back(std::move(row));
+}
+
+std::string PercentEncodePath(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) != 0 || c == '-' || c == '_' || c == '.' || c == '~' || c == '/') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0F];
+        }
+    }
+    return encoded;
+}
+
+void DhArray::AddRowWithLinks(const std::vector<std::string>& cells,
+                              const std::vector<ReportLink>& links) {
+    if (cells.empty()) return;
+    AddRow(false, cells);
+    std::string list;
+    for (const ReportLink& link : links) {
+        if (!list.empty()) list += "<br>";
+        if (link.href.empty()) {
+            list += EscapeHtml(link.text);
+        } else {
+            list += "<a href=\"" + PercentEncodePath(link.href) + "\">" + EscapeHtml(link.text) +
+                    "</a>";
+        }
+    }
+    std::string& row = rows_.back();
+    row.insert(row.size() - std::char_traits<char>::length("</tr>"), "<td>" + list + "</td>");
 }

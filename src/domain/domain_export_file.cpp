@@ -33,6 +33,11 @@ bool CopyStream(FILE* in, FILE* out) {
 }  // namespace
 
 int ExportFile(const char* source_path, const char* dest_path) {
+    std::string written;
+    return ExportFileAs(source_path, dest_path, &written);
+}
+
+int ExportFileAs(const char* source_path, const char* dest_path, std::string* written) {
     FILE* in = FileUtil::WXfopen(source_path, "rb");
     if (in == nullptr) return -1;
     std::string created;
@@ -50,7 +55,10 @@ int ExportFile(const char* source_path, const char* dest_path) {
     bool complete = CopyStream(in, out);
     std::fclose(in);
     if (std::fclose(out) != 0) complete = false;
-    if (complete) return 0;
+    if (complete) {
+        *written = created;
+        return 0;
+    }
     std::remove(created.c_str());
     return -1;
 }

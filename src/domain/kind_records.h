@@ -61,6 +61,25 @@ public:
     std::vector<ContactProperty*> properties;  // owned
 };
 
+struct MessageAttachment {
+    wxString fileName;
+    wxString mimeType;
+    wxString path;  // the backed-up copy; empty when the backup lacks it
+    uint64_t size = 0;
+    int picture = -1;  // its index in the conversation's pictures, -1 for other files
+    bool IsPicture() const { return mimeType.StartsWith("image/") && !path.empty(); }
+};
+
+struct MessageReaction {
+    wxString kind;  // "love", "like", "dislike", "laugh", "emphasize", "question", "emoji", "sticker"
+    wxString emoji;
+    wxString sender;  // empty for the owner
+    wxString senderName;
+    uint64_t type = 0;  // 1 by the owner
+};
+
+class Photo;
+
 class Message : public VoBase {
 public:
     wxString country;
@@ -68,6 +87,15 @@ public:
     wxString text;
     wxString date;
     uint64_t type = 0;
+    wxString sender;  // of a received group message
+    wxString senderName;
+    bool edited = false;
+    bool unsent = false;
+    std::vector<MessageAttachment> attachments;
+    std::vector<MessageReaction> reactions;
+
+    // The sender as shown above a received group message: the name, else the number.
+    wxString SenderLabel() const { return senderName.empty() ? sender : senderName; }
 };
 
 // One conversation.
@@ -80,8 +108,14 @@ public:
 
     wxString id;
     wxString phone;
-    wxString another;                // the other party's name
+    wxString another;                // the other party's name; a group's name or members
     std::vector<Message*> messages;  // owned, in conversation order
+    bool group = false;
+    // The pictures among the attachments, for the thumbnail loader; thumbnails of the first
+    // picturesReady of them have arrived on the window thread.
+    std::vector<std::unique_ptr<Photo>> pictures;
+    int picturesReady = 0;
+    bool picturesRequested = false;
 };
 
 class Note : public VoBase {

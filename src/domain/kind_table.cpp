@@ -127,18 +127,68 @@ std::unique_ptr<KindDescription> ContactsKind() {
 
 // ---- Messages: one record per conversation, its messages inside.
 
+// Appends one part per dictionary of the message's array under key.
+template <typename Part, typename Fill>
+void FillParts(plist_t message, const char* key, std::vector<Part>* parts, Fill fill) {
+    plist_t list = plist_dict_get_item(message, key);
+    if (plist_get_node_type(list) != PLIST_ARRAY) return;
+    ForEachArrayItem(list, [&](plist_t item) {
+        Part part;
+        fill(part, item);
+        parts->push_back(part);
+        return true;
+    });
+}
+
+void FillAttachment(MessageAttachment& attachment, plist_t item) {
+    attachment.fileName = StringOf(item, "file_name");
+    attachment.mimeType = StringOf(item, "mime_type");
+    attachment.path = StringOf(item, "path");
+    attachment.size = UIntOf(item, "size");
+}
+
+void FillReaction(MessageReaction& reaction, plist_t item) {
+    reaction.kind = StringOf(item, "kind");
+    reaction.emoji = StringOf(item, "emoji");
+    reaction.sender = StringOf(item, "sender");
+    reaction.senderName = StringOf(item, "sender_name");
+    reaction.type = UIntOf(item, "type");
+}
+
 void FillMessage(Message& message, plist_t item) {
     message.country = StringOf(item, "country");
     message.service = StringOf(item, "service");
     message.text = StringOf(item, "text");
     message.date = StringOf(item, "date");
     message.type = UIntOf(item, "type");
+    message.sender = StringOf(item, "sender");
+    message.senderName = StringOf(item, "sender_name");
+    message.edited = UIntOf(item, "edited") != 0;
+    message.unsent = UIntOf(item, "unsent") != 0;
+    if (plist_get_node_type(item) != PLIST_DICT) return;
+    FillParts(item, "attachments", &message.attachments, FillAttachment);
+    FillParts(item, "reactions", &message.reactions, FillReaction);
+}
+
+// The conversation's pictures in message order, for thumbnails in its view.
+void CollectPictures(Sms& sms) {
+    for (Message* message : sms.messages) {
+        for (MessageAttachment& attachment : message->attachments) {
+            if (!attachment.IsPicture()) continue;
+            attachment.picture = static_cast<int>(sms.pictures.size());
+            auto photo = std::make_unique<Photo>();
+            photo->file_name = attachment.fileName;
+            photo->path = attachment.path;
+            sms.pictures.push_back(std::move(photo));
+        }
+    }
 }
 
 void FillSms(Sms& sms, plist_t item) {
     sms.id = StringOf(item, "id");
     sms.phone = StringOf(item, "phone");
     sms.another = StringOf(item, "another");
+    sms.group = UIntOf(item, "group") != 0;
     if (plist_get_node_type(item) != PLIST_DICT) return;
     plist_t messages = plist_dict_get_item(item, "message");
     if (messages == nullptr || plist_get_node_type(messages) != PLIST_ARRAY) return;
@@ -149,6 +199,7 @@ void FillSms(Sms& sms, plist_t item) {
         FillMessage(*message, element);
         return true;
     });
+    CollectPictures(sms);
 }
 
 std::unique_ptr<KindDescription> MessagesKind() {

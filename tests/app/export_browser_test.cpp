@@ -69,10 +69,10 @@ TEST(ReportInBrowserTest, MarkupInMessagesIsShownAsTextAndNotRun) {
     // The template's own script has run, so scripts are on in this browser.
     ASSERT_NE(std::string::npos, dom.find("<h1 id=\"heading\">Messages</h1>")) << dom;
     EXPECT_EQ(std::string::npos, dom.find("data-ran=\"")) << dom;
-    // Header, two conversations, three messages: 6 rows of 7 cells.
+    // Header, two conversations, three messages: 6 rows of 11 cells.
     EXPECT_EQ(6u, Count(dom, "<tr>"));
-    EXPECT_EQ(7u, Count(dom, "<th>"));
-    EXPECT_EQ(35u, Count(dom, "<td>"));
+    EXPECT_EQ(11u, Count(dom, "<th>"));
+    EXPECT_EQ(55u, Count(dom, "<td>"));
     EXPECT_EQ(1u, Count(dom, "<table"));
     EXPECT_EQ(0u, Count(dom, "<img"));
     EXPECT_EQ(0u, Count(dom, "<svg"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "domain/domain_ark.h"
 #include "domain/kind_records.h"
 #include "fixture_backups.h"
+#include "message_store_fixture.h"
 #include "gui_support.h"
 #include "temp_dir.h"
 #include "thread/dh_thread_event.h"
@@ -111,6 +113,61 @@ TEST_F(KindLoaderTest, ContactPropertiesKeepRepeatedLabelsInOrder) {
     EXPECT_EQ(pairs[0], std::make_pair(std::string("Mobile"), std::string("5550101")));
     EXPECT_EQ(pairs[1], std::make_pair(std::string("Mobile"), std::string("5550102")));
     EXPECT_EQ(pairs[2], std::make_pair(std::string("Work"), std::string("ann@example.com")));
+}
+
+// A group chat of a current store reaches the display records with its senders, reactions,
+// attachments and marks.
+TEST_F(KindLoaderTest, GroupMessagesKeepSendersReactionsAttachmentsAndMarks) {
+    testsupport::MessageStore store;
+    store.chats = {{"chat1", {"+15550102000", "bo@example.com"}, true, "Trip"}};
+    testsupport::StoreMessage first;
+    first.sender = "bo@example.com";
+    first.text = "hello";
+    first.date = 700000000000000000;
+    testsupport::StoreMessage own;
+    own.text = "fixed";
+    own.date = first.date + 1000000000;
+    own.dateEdited = own.date + 1000000000;
+    testsupport::StoreMessage love;
+    love.sender = "+15550102000";
+    love.reactionType = 2000;
+    love.target = 0;
+    love.date = own.date + 2000000000;
+    store.messages = {first, own, love};
+    store.attachments = {{0, "~/Library/SMS/Attachments/aa/IMG_1.jpg", "image/jpeg", "IMG_1.jpg"}};
+    testsupport::BackupBuilder backup(root_.Path(), "messages", testsupport::ManifestFormat::kDb);
+    testsupport::PlistDict info;
+    info.String("Device Name", "Phone");
+    backup.WriteInfoPlist(info);
+    testsupport::PlistDict manifest;
+    manifest.Bool("IsEncrypted", false);
+    backup.WriteManifestPlist(manifest);
+    testsupport::AddMessageStore(backup, store);
+    backup.AddFile("MediaDomain", "Library/SMS/Attachments/aa/IMG_1.jpg", "jpeg");
+    backup.Finish();
+
+    Load();
+    const auto at = std::find(events_.ids.begin(), events_.ids.end(), TreeCtrlIcon_Messages);
+    ASSERT_NE(at, events_.ids.end());
+    const size_t index = static_cast<size_t>(at - events_.ids.begin());
+    ASSERT_TRUE(KindOf(TreeCtrlIcon_Messages).Store(*device_, events_.payloads[index].records));
+    const SmsList* list = device_->messages.get();
+    ASSERT_EQ(list->size(), 1u);
+    const Sms& group = *list->front();
+    EXPECT_TRUE(group.group);
+    EXPECT_EQ(group.another, "Trip");
+    ASSERT_EQ(group.messages.size(), 2u);
+    const Message& hello = *group.messages[0];
+    EXPECT_EQ(hello.SenderLabel(), "bo@example.com");
+    ASSERT_EQ(hello.reactions.size(), 1u);
+    EXPECT_EQ(hello.reactions[0].kind, "love");
+    EXPECT_EQ(hello.reactions[0].sender, "+15550102000");
+    ASSERT_EQ(hello.attachments.size(), 1u);
+    EXPECT_EQ(hello.attachments[0].fileName, "IMG_1.jpg");
+    EXPECT_TRUE(hello.attachments[0].IsPicture());
+    EXPECT_EQ(hello.attachments[0].size, 4u);
+    EXPECT_TRUE(group.messages[1]->edited);
+    EXPECT_FALSE(group.messages[1]->unsent);
 }
 
 }  // namespace

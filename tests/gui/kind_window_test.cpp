@@ -196,6 +196,37 @@ TEST_F(KindWindowTest, MessagesShowTheNarrowGridAndTheConversationOtherKindsHide
     EXPECT_EQ(page_->GetCurrentView()->GetSize().GetWidth(), 698);
 }
 
+// A conversation with a picture gets its thumbnail from the loader after it is shown, once.
+TEST_F(KindWindowTest, ConversationPicturesGetTheirThumbnails) {
+    OpenDemo();
+    Scan();
+    ASSERT_TRUE(PumpUntil([&] { return Loaded(); }, 30000));
+    Select(TreeCtrlIcon_Messages);
+    const SmsList& conversations = *device_->messages;
+    int row = -1;
+    for (size_t i = 0; i < conversations.size(); ++i) {
+        if (!conversations[i]->pictures.empty()) row = static_cast<int>(i);
+    }
+    ASSERT_GE(row, 0) << "the demo backup has a message with a picture";
+    const Sms& chat = *conversations[static_cast<size_t>(row)];
+    EXPECT_EQ(chat.picturesReady, 0);
+    wxGrid* grid = page_->GetCurrentView();
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetNumberRows() > row; }));
+    grid->SetGridCursor(row, 2);
+    ASSERT_TRUE(PumpUntil([&] {
+        return chat.picturesReady == static_cast<int>(chat.pictures.size()) && Loaded();
+    }));
+    EXPECT_TRUE(chat.picturesRequested);
+    ASSERT_NE(chat.pictures[0]->thumbnail, nullptr);
+    EXPECT_TRUE(chat.pictures[0]->thumbnail->IsOk());
+    bool shown = false;
+    for (const MessageShow* show : page_->GetMessageWindow()->GetMessageShows()) {
+        shown = shown || !show->m_pictures.empty();
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(page_->GetBackButton()->IsEnabled());
+}
+
 TEST_F(KindWindowTest, LanguageChangeKeepsTheCounts) {
     OpenDemo();
     Scan();

@@ -216,6 +216,129 @@ TEST_F(MessageViewTest, ScrollsOnlyVertically) {
     EXPECT_TRUE(view_->IsScrollbarShown(wxVERTICAL));
 }
 
+// Each bubble starts where the one before ends, its gap included.
+void ExpectStacked(const std::vector<MessageShow*>& shows) {
+    for (size_t i = 1; i < shows.size(); ++i) {
+        ASSERT_EQ(shows[i]->m_senderY, shows[i - 1]->m_bottomY + kBottomHeight + 20) << i;
+    }
+}
+
+TEST_F(MessageViewTest, GroupBubblesNameTheirSendersAndShowAttachmentsMarksAndReactions) {
+    auto sms = Conversation({{"from Bo", 0}, {"mine", 1}, {"pictures \xEF\xBF\xBC", 0}});
+    sms->group = true;
+    sms->messages[0]->sender = "bo@example.com";
+    sms->messages[0]->senderName = "Bo Ng";
+    MessageReaction love;
+    love.kind = "love";
+    sms->messages[0]->reactions = {love};
+    sms->messages[1]->edited = true;
+    sms->messages[2]->sender = "+447700900123";
+    MessageAttachment picture;
+    picture.fileName = "IMG_1.jpg";
+    picture.mimeType = "image/jpeg";
+    picture.path = "/backup/ab/ab12";
+    MessageAttachment voice;
+    voice.fileName = "Voice.caf";
+    voice.mimeType = "audio/x-caf";
+    sms->messages[2]->attachments = {picture, voice};
+    view_->ChangeMessage(sms.get(), 0);
+
+    const auto& shows = view_->GetMessageShows();
+    ASSERT_EQ(shows.size(), 3u);
+    EXPECT_EQ(shows[0]->m_sender, "Bo Ng");
+    EXPECT_EQ(shows[0]->m_senderY, 20);
+    EXPECT_EQ(shows[0]->m_topY, 20 + view_->GetCharHeight() + 2);  // the name above the bubble
+    EXPECT_EQ(shows[0]->m_badge, wxString(L"\u2665"));
+    EXPECT_TRUE(shows[0]->m_mark.empty());
+    EXPECT_TRUE(shows[1]->m_sender.empty());  // the owner's own
+    EXPECT_EQ(shows[1]->m_topY, shows[1]->m_senderY);
+    EXPECT_EQ(shows[1]->m_mark, "Edited");
+    EXPECT_EQ(shows[2]->m_sender, "+447700900123");  // no name: the number
+    // The replacement mark is not text; each attachment is a chip of its own below the text.
+    EXPECT_EQ(shows[2]->m_lines, wxArrayString(1, "pictures "));
+    ASSERT_EQ(shows[2]->m_chips.size(), 2u);
+    EXPECT_TRUE(shows[2]->m_chips[0].EndsWith("IMG_1.jpg"));
+    EXPECT_TRUE(shows[2]->m_chips[1].EndsWith("Voice.caf"));
+    EXPECT_EQ(shows[2]->m_centerHeight, 10 + 3 * (shows[2]->m_lineHeight + 6));
+    ExpectStacked(shows);
+    const wxImage image = Render();  // draws without asserting
+    EXPECT_TRUE(image.IsOk());
+}
+
+// Pictures take a thumbnail box below the text; the thumbnail is drawn once it has arrived.
+TEST_F(MessageViewTest, PicturesShowTheirThumbnailsOnceTheyArrive) {
+    auto sms = Conversation({{"look \xEF\xBF\xBC", 0}});
+    MessageAttachment picture;
+    picture.fileName = "IMG_1.jpg";
+    picture.mimeType = "image/jpeg";
+    picture.path = "/backup/ab/ab12";
+    picture.picture = 0;
+    sms->messages[0]->attachments = {picture};
+    auto photo = std::make_unique<Photo>();
+    wxImage red(100, 80);
+    red.SetRGB(wxRect(0, 0, 100, 80), 0xFF, 0, 0);
+    photo->thumbnail = new wxBitmap(red);
+    sms->pictures.push_back(std::move(photo));
+    view_->ChangeMessage(sms.get(), 0);
+
+    const auto& shows = view_->GetMessageShows();
+    ASSERT_EQ(shows.size(), 1u);
+    const MessageShow& show = *shows[0];
+    EXPECT_TRUE(show.m_chips.IsEmpty());
+    EXPECT_EQ(show.m_pictures, std::vector<int>{0});
+    EXPECT_EQ(show.m_centerHeight,
+              10 + (show.m_lineHeight + 6) + DhKindMessageWindow::PictureBox() + 6);
+    const int x = show.m_centerX + show.m_textOffsetX + 50;
+    const int y = show.m_centerY + 10 + show.m_lineHeight + 6 + 40;
+    EXPECT_NE(PixelOf(Render(), x, y), wxColour(0xFF, 0, 0));  // not arrived: its frame only
+    sms->picturesReady = 1;
+    EXPECT_EQ(PixelOf(Render(), x, y), wxColour(0xFF, 0, 0));
+}
+
+// A long conversation lays out only what is near the visible rows; the rest follows as it is
+// drawn, and the bubbles stay stacked without gaps or overlaps throughout.
+TEST_F(MessageViewTest, LongConversationsAreLaidOutWhereTheyAreSeen) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 5000; ++i) {
+        texts.push_back(i % 7 == 0 ? std::string("line one\nline two\nline three")
+                                   : std::string(static_cast<size_t>(i % 90), 'w') + " end");
+    }
+    std::vector<Line> lines;
+    for (size_t i = 0; i < texts.size(); ++i) lines.push_back({texts[i].c_str(), i % 3 == 0 ? 1u : 0u});
+    auto sms = Conversation(lines);
+    view_->ChangeMessage(sms.get(), 0);
+
+    const auto& shows = view_->GetMessageShows();
+    ASSERT_EQ(shows.size(), 5000u);
+    EXPECT_TRUE(shows.front()->m_laidOut);
+    EXPECT_FALSE(shows.back()->m_laidOut);
+    ExpectStacked(shows);
+    const auto virtualHeight = [&] { return view_->GetVirtualSize().y; };
+    EXPECT_EQ(virtualHeight(), shows.back()->m_bottomY + kBottomHeight + 100);
+
+    // Drawing the end lays it out; the height follows.
+    const int end = virtualHeight();
+    wxBitmap bitmap(400, 300);
+    {
+        wxMemoryDC dc(bitmap);
+        view_->DrawMessageShows(dc, end - 400, end);
+    }
+    EXPECT_TRUE(shows.back()->m_laidOut);
+    EXPECT_FALSE(shows[2500]->m_laidOut);
+    ExpectStacked(shows);
+    EXPECT_EQ(virtualHeight(), shows.back()->m_bottomY + kBottomHeight + 100);
+
+    // Laid out in full, the stack is what laying out everything at once gives.
+    {
+        wxMemoryDC dc(bitmap);
+        view_->DrawMessageShows(dc, 0, 1 << 30);
+    }
+    for (const MessageShow* show : shows) ASSERT_TRUE(show->m_laidOut);
+    ExpectStacked(shows);
+    EXPECT_EQ(shows[7]->m_lines.size(), 3u);
+    EXPECT_EQ(virtualHeight(), shows.back()->m_bottomY + kBottomHeight + 100);
+}
+
 std::vector<std::string>& AssertedMessages() {
     static std::vector<std::string> messages;
     return messages;

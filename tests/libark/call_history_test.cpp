@@ -259,12 +259,13 @@ TEST(CallHistoryTest, CallsWithoutANameAreNamedFromTheAddressBook) {
                                     .Store(store, CallStoreColumns::kWithProvider)
                                     .Finish());
         PlistPtr list = analyzed.Content(kContentCallHistory);
+        // +15550100 is Ann's 555-0100 behind a country code.
         if (format == ManifestFormat::kMbdb) {
-            EXPECT_EQ(
-                (std::vector<std::string>{"Ann Lee", "Kept", "Front Desk", "Bob", "Ann Lee", ""}),
-                Column(list, "name"));
+            EXPECT_EQ((std::vector<std::string>{"Ann Lee", "Kept", "Front Desk", "Bob", "Ann Lee",
+                                                "Ann Lee"}),
+                      Column(list, "name"));
         } else {
-            EXPECT_EQ((std::vector<std::string>{"Front Desk", "Bob", "Ann Lee", ""}),
+            EXPECT_EQ((std::vector<std::string>{"Front Desk", "Bob", "Ann Lee", "Ann Lee"}),
                       Column(list, "name"));
         }
     }

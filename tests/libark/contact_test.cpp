@@ -325,10 +325,10 @@ TEST(ContactTest, FindNameByPhoneKeepsFirstMatchOrder) {
         {"777", "Five"},                                 // first piece of a ";" list
         {"8889", "Five"},                                // a later piece, blanks removed
         {"+8123", "Five"},      {"123", "Six"},          // "1 2 3"; the "+8123" piece is not 123
-        {"222", "Four"},        {"42", "Six"},           // digits of an e-mail address
+        {"222", "Four"},        {"42", "<null>"},        // addresses compare whole, not by digits
         {"*31#,1", "Six"},      {"4444", "Second Two"},  // only in the second book
         {"999", "Second Two"},   // the first book's owner of 999 is no person
-        {"555-0100", "<null>"},  // the number itself is not normalised
+        {"555-0100", "Four"},    // the number is compared on its digits too
         {"0100", "<null>"},      // no partial match
         {"", "<null>"},         {nullptr, "<null>"},
     };
@@ -344,6 +344,48 @@ TEST(ContactTest, FindNameByPhoneKeepsFirstMatchOrder) {
         EXPECT_EQ(name, ContactOf(backup)->FindNameByPhone(backup.Device(), "8889"));
         ASSERT_EQ(4u, ArraySize(backup.Content(kContentContacts)));
     }
+}
+
+// The stores write one number in several ways; a country code on one side, or the trunk zero of a
+// national form, still names the person, while short codes and addresses compare exactly.
+TEST(ContactTest, FindNameByPhoneMatchesNumbersWrittenDifferently) {
+    AddressBookRows book;
+    book.persons = {Person(1, "Us"), Person(2, "Uk"), Person(3, "Mail"), Person(4, "Short"),
+                    Person(5, std::nullopt)};
+    book.persons[4].organization = "Acme Ltd";
+    book.multiValues = {
+        Value(1, 1, StandardLabel("Mobile"), "+1 (555) 010-2000"),
+        Value(2, 2, StandardLabel("Work"), "020 7946 0000"),
+        Value(3, 3, "email", "bo@example.com", kAbEmail),
+        Value(4, 4, StandardLabel("Other"), "22333"),
+        Value(5, 5, StandardLabel("Work"), "+49 30 1234567"),
+    };
+    const struct {
+        const char* phone;
+        const char* name;
+    } cases[] = {
+        {"5550102000", "Us"},
+        {"+15550102000", "Us"},
+        {"1 555 010 2000", "Us"},
+        {"+25550102000", "<null>"},  // another country's code for the same digits
+        {"5550102001", "<null>"},
+        {"0102000", "<null>"},  // the last digits alone are not the number
+        {"+442079460000", "Uk"},
+        {"02079460000", "Uk"},
+        {"bo@example.com", "Mail"},
+        {"xbo@example.com", "<null>"},
+        {"22333", "Short"},
+        {"122333", "<null>"},  // short codes take no country code
+        {"030 1234567", "Acme Ltd"},  // no personal name: the organisation
+    };
+    TempDir root;
+    AnalyzedBackup backup(BackupWith(root, ManifestFormat::kDb, {book}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phone);
+        EXPECT_EQ(c.name, NameFor(backup, c.phone));
+    }
+    // The contact list itself keeps the card's empty name.
+    EXPECT_EQ("", DictString(Item(backup.Content(kContentContacts), 4), "name"));
 }
 
 TEST(ContactTest, FindNameByPhoneLoadsTheBooksItselfAndSeesTheSameMapsAsTheList) {

@@ -32,6 +32,11 @@ SmsMessageRow Message(const char* handle, const char* text, int64_t date, bool f
     return row;
 }
 
+// Keys of every layout first, in their order; what newer stores tell comes after them.
+const std::vector<std::string> kMessageKeys = {
+    "country", "service", "text",  "date",   "type",        "sender",
+    "sender_name", "edited", "unsent", "attachments", "reactions"};
+
 struct MessageSeen {
     std::string country, service, text, date;
     int64_t type;
@@ -53,8 +58,7 @@ std::vector<MessageSeen> MessagesOf(plist_t chat) {
     if (messages == nullptr) return seen;
     for (uint32_t i = 0; i < plist_array_get_size(messages); ++i) {
         plist_t m = plist_array_get_item(messages, i);
-        EXPECT_EQ((std::vector<std::string>{"country", "service", "text", "date", "type"}),
-                  DictKeys(m));
+        EXPECT_EQ(kMessageKeys, DictKeys(m));
         seen.push_back({DictString(m, "country"), DictString(m, "service"), DictString(m, "text"),
                         DictString(m, "date"), DictUInt(m, "type")});
     }
@@ -112,7 +116,8 @@ TEST_P(SmsTest, GroupsCurrentLayoutMessagesByConversationInDateOrder) {
     ASSERT_EQ(PLIST_ARRAY, plist_get_node_type(chats.get()));
     EXPECT_EQ((std::vector<std::string>{"+1 2-3/+123/", "bob@example.com/bob@example.com/"}),
               ChatSummaries(chats));
-    EXPECT_EQ((std::vector<std::string>{"id", "phone", "another", "message"}),
+    EXPECT_EQ((std::vector<std::string>{"id", "phone", "another", "message", "group",
+                                        "participants"}),
               DictKeys(Item(chats, 0)));
     EXPECT_EQ((std::vector<MessageSeen>{{"us", "SMS", "", "2001-01-01 00:00:00", 0},
                                         {"", "iMessage", "early", "2015-04-03 12:06:26", 0},
@@ -188,10 +193,9 @@ TEST_P(SmsTest, NamesConversationsFromTheAddressBook) {
                      Message("bo@example.com", "d", 4)};
     AnalyzedBackup analyzed(Backup({rows}, &book));
 
-    // A country prefix on one side only does not match; neither does an e-mail address, whose
-    // digits are all that the address book compares.
+    // A short number behind a country prefix is another number; an e-mail address matches whole.
     const std::vector<std::string> expected = {"+8123/+8123/", "12-3/123/Ann Lee", "777/777/Bo Ng",
-                                               "bo@example.com/bo@example.com/"};
+                                               "bo@example.com/bo@example.com/Bo Ng"};
     EXPECT_EQ(expected, ChatSummaries(analyzed.Content(kContentMessages)));
 }
 
@@ -313,25 +317,39 @@ protected:
     std::unique_ptr<AnalyzedBackup> analyzed_;
 };
 
-// Nanosecond dates; most texts live only in attributedBody, which the statement does not read.
+// Nanosecond dates; a group chat; most texts live in attributedBody blobs that the file's
+// generator wrote in its own layout rather than a device's, so they give no text; one row is a
+// reaction on another message.
 TEST_F(RealSmsTest, GeneratedCurrentDatabase) {
     const PlistPtr chats = Read("ios-backup-parser/messages.1.sms.db");
     if (!chats) GTEST_SKIP() << "real data folder absent: " << QUILLMARK_REALDATA_DIR;
-    EXPECT_EQ((std::vector<std::string>{"+15550001/+15550001/"}), ChatSummaries(chats));
+    EXPECT_EQ((std::vector<std::string>{"+15550001/+15550001/",
+                                        "chat-group-1/+15550001, +15550002/Fixture Group"}),
+              ChatSummaries(chats));
     const std::vector<MessageSeen> messages = MessagesOf(Item(chats, 0));
-    ASSERT_EQ(4u, messages.size());
-    EXPECT_EQ((MessageSeen{"us", "iMessage", "", "2023-03-08 20:26:42", 0}), messages[0]);
-    EXPECT_EQ("Loved a message", messages[2].text);
-    EXPECT_EQ("2023-03-08 20:26:49", messages[3].date);
+    ASSERT_EQ(6u, messages.size());
+    // The owner's first message has handle 0: it is here now.
+    EXPECT_EQ((MessageSeen{"", "iMessage", "Hello from the fixture", "2023-03-08 20:26:41", 1}),
+              messages[0]);
+    EXPECT_EQ((MessageSeen{"us", "iMessage", "", "2023-03-08 20:26:42", 0}), messages[1]);
+    for (const MessageSeen& message : messages) EXPECT_NE("Loved a message", message.text);
+    plist_t reactions = plist_dict_get_item(
+        plist_array_get_item(plist_dict_get_item(Item(chats, 0), "message"), 1), "reactions");
+    ASSERT_EQ(1u, plist_array_get_size(reactions));
+    EXPECT_EQ("love", DictString(plist_array_get_item(reactions, 0), "kind"));
+    EXPECT_EQ(3u, MessagesOf(Item(chats, 1)).size());
+    EXPECT_EQ(1, DictUInt(Item(chats, 1), "group"));
 }
 
-// Its handles were anonymised apart from the chats, so no chat identifier names a handle and the
-// statement joins nothing.
+// Every message is in its chat; the texts are the database's.
 TEST_F(RealSmsTest, DesktopMessagesDatabase) {
     const PlistPtr chats = Read("plaso/imessage_chat.db");
     if (!chats) GTEST_SKIP() << "real data folder absent: " << QUILLMARK_REALDATA_DIR;
-    EXPECT_EQ(PLIST_ARRAY, plist_get_node_type(chats.get()));
-    EXPECT_EQ(0u, ArraySize(chats));
+    ASSERT_EQ(2u, ArraySize(chats));
+    EXPECT_EQ("+447775446518", DictString(Item(chats, 0), "id"));
+    EXPECT_EQ(8u, MessagesOf(Item(chats, 0)).size());
+    EXPECT_EQ(2u, MessagesOf(Item(chats, 1)).size());
+    EXPECT_EQ("Did you try to send me a message?", MessagesOf(Item(chats, 1))[0].text);
 }
 
 }  // namespace

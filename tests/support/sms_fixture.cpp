@@ -138,11 +138,20 @@ void WriteMadrid(sqlite3* db, const SmsDbRows& rows) {
     RowInserter message(db,
                         "insert into message (date,text,country,madrid_handle,madrid_guid,"
                         "madrid_service,madrid_flags,is_madrid) values (?,?,?,?,?,?,?,1)");
+    // Plain SMS rows: flags 2 received, 3 sent.
+    RowInserter sms(db,
+                    "insert into message (date,text,country,address,flags,is_madrid) "
+                    "values (?,?,?,?,?,0)");
     std::unordered_set<std::string> parties;
     std::vector<int64_t> messageIds;
     messageIds.reserve(rows.messages.size());
     for (size_t i = 0; i < rows.messages.size(); ++i) {
         const SmsMessageRow& row = rows.messages[i];
+        if (row.plainSms) {
+            sms.Int(row.date).Text(row.text).Text(row.country).Text(row.handle);
+            messageIds.push_back(Run(sms.Int(row.isFromMe ? 3 : 2), db));
+            continue;
+        }
         if (row.handle && parties.insert(*row.handle).second) {
             chat.Text(row.handle).Text(row.service).Text(Guid("chat-", parties.size())).Insert();
         }

@@ -31,6 +31,8 @@ struct SmsMessageRow {
     bool isFromMe = false;
     // Older layout only; when unset, 36869 for sent and 12289 for received messages.
     std::optional<int64_t> madridFlags;
+    // Older layout only: a plain SMS row, with handle as its address and no madrid handle.
+    bool plainSms = false;
 };
 
 struct SmsAttachmentRow {

@@ -2,9 +2,11 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
+#include <wx/intl.h>
 
 #include "common/image_util.h"
 #include "domain/kind_records.h"
+#include "domain/message_parts.h"
 
 namespace {
 
@@ -21,6 +23,16 @@ const int kLineSpacing = 6;
 const int kDateOffsetY = 2;
 // Width of the measuring text control: the width a message is broken into lines at.
 const int kMeasureWidth = 180;
+// Bubbles this far beyond the visible rows are laid out too, so that scrolling meets them ready.
+const int kLayoutMargin = 600;
+const int kSenderGap = 2;
+const int kChipPadding = 3;
+const int kBadgeInset = 6;
+// Thumbnails are made to fit 100 x 100.
+const int kPictureBox = 100;
+const wxColour kQuietText(0x70, 0x70, 0x70);
+const wxColour kChipFill(0xF4, 0xF4, 0xF4);
+const wxColour kChipBorder(0xB0, 0xB0, 0xB0);
 
 wxBitmap* LoadPiece(const char* name) {
     return ImageUtil::GetBitmapResourceP(wxString("image/content/message/") + name, 15);
@@ -43,7 +55,10 @@ MessageShow::MessageShow()
       m_bottomY(0),
       m_topImage(nullptr),
       m_centerImage(nullptr),
-      m_bottomImage(nullptr) {}
+      m_bottomImage(nullptr),
+      m_laidOut(false),
+      m_senderY(0),
+      m_message(nullptr) {}
 
 wxBEGIN_EVENT_TABLE(DhKindMessageWindow, wxScrolledCanvas) EVT_PAINT(DhKindMessageWindow::OnPaint)
     wxEND_EVENT_TABLE()
@@ -52,6 +67,8 @@ wxBEGIN_EVENT_TABLE(DhKindMessageWindow, wxScrolledCanvas) EVT_PAINT(DhKindMessa
                                                  const wxSize& size)
     : wxScrolled<wxWindow>(parent, id, pos, size, wxHSCROLL | wxVSCROLL),
       m_measureText(nullptr),
+      m_totalHeight(0),
+      m_conversation(nullptr),
       m_bubbleX(kIncomingX),
       m_nextY(kFirstY),
       m_firstY(kFirstY) {
@@ -100,6 +117,7 @@ void DhKindMessageWindow::ResetFirstMessageY() { m_nextY = m_firstY; }
 
 void DhKindMessageWindow::ResetMessageShow() {
     ClearShows();
+    m_conversation = nullptr;
     ResetFirstMessageY();
     SetVirtualSize(kVirtualWidth, kEmptyHeight);
     Refresh();
@@ -121,53 +139,126 @@ void DhKindMessageWindow::AppendMessageInfo(MessageShow* show) {
     }
 }
 
+int DhKindMessageWindow::PictureBox() { return kPictureBox; }
+
 void DhKindMessageWindow::ChangeMessage(Sms* conversation, int row) {
     ClearShows();
     ResetFirstMessageY();
+    m_conversation = conversation;
     // Without all six pieces there is nothing to lay out with; the constructor has said so.
     const bool readable = PiecesLoaded() && VoCheckAlive(conversation);
     const size_t count = readable ? conversation->messages.size() : 0;
     if (count == 0) {
+        m_totalHeight = 0;
         SetVirtualSize(kVirtualWidth, kEmptyHeight);
         Refresh();
         return;
     }
-    wxBitmap scratch(1, 1);
-    wxMemoryDC measure(scratch);
-    measure.SetFont(GetFont());
-    int total = 0;
+    m_shows.reserve(count);
     for (const Message* message : conversation->messages) {
         VoCheckAlive(message);
-        const MessageShow* show =
-            LayOutMessage(message->text, message->date, message->type != 0, measure);
-        total += show->m_bottomY - show->m_topY + show->m_bottomImage->GetHeight() + kBubbleGap;
+        EstimateMessage(*message, conversation->group);
     }
-    SetVirtualSize(kVirtualWidth, total + kEmptyHeight);
+    m_totalHeight = m_nextY - m_firstY;
+    SetVirtualSize(kVirtualWidth, m_totalHeight + kEmptyHeight);
+    const int top = CalcUnscrolledPosition(wxPoint(0, 0)).y;
+    LayOutRange(top - kLayoutMargin, top + GetClientSize().y + kLayoutMargin);
     Refresh(true);
 }
 
-MessageShow* DhKindMessageWindow::LayOutMessage(const wxString& text, const wxString& date,
-                                                bool outgoing, wxDC& measure) {
-    const wxArrayString lines = SplitLines(text, measure);
+MessageShow* DhKindMessageWindow::EstimateMessage(const Message& message, bool group) {
     auto* show = new MessageShow;
     m_shows.push_back(show);
-    show->m_outgoing = outgoing ? 1 : 0;
+    show->m_message = &message;
+    show->m_outgoing = message.type != 0 ? 1 : 0;
     AppendMessageInfo(show);
-    show->m_date = date;
     show->m_topX = show->m_centerX = show->m_bottomX = m_bubbleX;
-    show->m_topY = m_nextY;
+    show->m_date = message.date;
+    if (group && message.type == 0) show->m_sender = message.SenderLabel();
+    for (const MessageAttachment& attachment : message.attachments) {
+        if (attachment.picture >= 0) {
+            show->m_pictures.push_back(attachment.picture);
+        } else {
+            show->m_chips.Add((attachment.IsPicture() ? L"\U0001F5BC " : L"\U0001F4CE ") +
+                              attachment.fileName);
+        }
+    }
+    if (message.unsent) {
+        show->m_mark = _("Unsent");
+    } else if (message.edited) {
+        show->m_mark = _("Edited");
+    }
+    for (const MessageReaction& reaction : message.reactions) {
+        show->m_badge += ReactionSymbol(reaction);
+    }
+    // Lines the text would take if no word had to move to the next line.
+    const wxString& text = message.text;
+    const size_t breaks = static_cast<size_t>(text.Freq('\n'));
+    const int lines = 1 + static_cast<int>(breaks) +
+                      static_cast<int>(text.length()) * GetCharWidth() / kMeasureWidth;
+    show->m_lineHeight = GetCharHeight();
+    PlaceShow(show, m_nextY, lines);
+    m_nextY += ShowHeight(*show);
+    return show;
+}
+
+void DhKindMessageWindow::PlaceShow(MessageShow* show, int y, int lineCount) {
+    show->m_senderY = y;
+    show->m_topY = y + (show->m_sender.empty() ? 0 : GetCharHeight() + kSenderGap);
     show->m_centerY = show->m_topY + show->m_topImage->GetHeight();
     show->m_firstLineOffset = kFirstLineOffset;
     show->m_lineSpacing = kLineSpacing;
+    const int extras = static_cast<int>(show->m_chips.size()) + (show->m_mark.empty() ? 0 : 1);
+    const int pictures = static_cast<int>(show->m_pictures.size()) * (kPictureBox + kLineSpacing);
+    show->m_centerHeight =
+        kFirstLineOffset + (lineCount + extras) * (show->m_lineHeight + kLineSpacing) + pictures;
+    show->m_bottomY = show->m_centerY + show->m_centerHeight;
+}
+
+int DhKindMessageWindow::ShowHeight(const MessageShow& show) const {
+    return show.m_bottomY - show.m_senderY + show.m_bottomImage->GetHeight() + kBubbleGap;
+}
+
+void DhKindMessageWindow::LayOutShow(MessageShow* show, wxDC& measure) {
+    const wxArrayString lines = SplitLines(TextWithoutAttachmentMarks(show->m_message->text), measure);
     // One line's height: measuring the whole text would count every line of it.
     show->m_lineHeight =
         lines.empty() || lines[0].empty() ? GetCharHeight() : GetTextExtent(lines[0]).y;
     show->m_lines = lines;
-    show->m_centerHeight =
-        kFirstLineOffset + static_cast<int>(lines.size()) * (show->m_lineHeight + kLineSpacing);
-    show->m_bottomY = show->m_centerY + show->m_centerHeight;
-    m_nextY = show->m_bottomY + show->m_bottomImage->GetHeight() + kBubbleGap;
-    return show;
+    PlaceShow(show, show->m_senderY, static_cast<int>(lines.size()));
+    show->m_laidOut = true;
+}
+
+namespace {
+
+void MoveShow(MessageShow* show, int by) {
+    show->m_senderY += by;
+    show->m_topY += by;
+    show->m_centerY += by;
+    show->m_bottomY += by;
+}
+
+}  // namespace
+
+void DhKindMessageWindow::LayOutRange(int top, int bottom) {
+    if (m_shows.empty()) return;
+    wxBitmap scratch(1, 1);
+    wxMemoryDC measure(scratch);
+    measure.SetFont(GetFont());
+    int shift = 0;
+    for (MessageShow* show : m_shows) {
+        if (shift != 0) MoveShow(show, shift);
+        const int start = show->m_senderY;
+        if (start >= bottom && shift == 0) break;
+        if (show->m_laidOut || start >= bottom || start + ShowHeight(*show) <= top) continue;
+        const int estimated = ShowHeight(*show);
+        LayOutShow(show, measure);
+        shift += ShowHeight(*show) - estimated;
+    }
+    if (shift == 0) return;
+    m_nextY += shift;
+    m_totalHeight += shift;
+    SetVirtualSize(kVirtualWidth, m_totalHeight + kEmptyHeight);
 }
 
 // The measuring control gives the text's own line breaks; GTK does not report the lines it
@@ -213,15 +304,21 @@ void DhKindMessageWindow::OnPaint(wxPaintEvent&) {
 
 void DhKindMessageWindow::DrawMessageShows(wxDC& dc, int top, int bottom) {
     if (!PiecesLoaded()) return;
+    LayOutRange(top, bottom);
     dc.SetFont(GetFont());
     for (const MessageShow* show : m_shows) {
-        if (show->m_topY >= bottom) break;
+        if (show->m_senderY >= bottom) break;
         if (show->m_bottomY + show->m_bottomImage->GetHeight() <= top) continue;
         DrawMessageShow(dc, *show);
     }
 }
 
 void DhKindMessageWindow::DrawMessageShow(wxDC& dc, const MessageShow& show) {
+    if (!show.m_sender.empty()) {
+        dc.SetTextForeground(kQuietText);
+        dc.DrawText(show.m_sender, show.m_topX + show.m_textOffsetX, show.m_senderY);
+        dc.SetTextForeground(*wxBLACK);
+    }
     dc.DrawBitmap(*show.m_topImage, show.m_topX, show.m_topY, true);
     dc.DrawText(show.m_date, show.m_topX + show.m_textOffsetX, show.m_topY + kDateOffsetY);
 
@@ -242,5 +339,48 @@ void DhKindMessageWindow::DrawMessageShow(wxDC& dc, const MessageShow& show) {
         dc.DrawText(line, show.m_centerX + show.m_textOffsetX, lineY);
         lineY += show.m_lineHeight + show.m_lineSpacing;
     }
+    DrawExtras(dc, show, lineY);
     dc.DrawBitmap(*show.m_bottomImage, show.m_bottomX, show.m_bottomY, false);
+}
+
+// A picture's thumbnail once it has arrived, its frame until then. Returns the next line's y.
+int DhKindMessageWindow::DrawPictures(wxDC& dc, const MessageShow& show, int x, int y) {
+    for (const int index : show.m_pictures) {
+        const bool ready = VoCheckAlive(m_conversation) && index < m_conversation->picturesReady &&
+                           static_cast<size_t>(index) < m_conversation->pictures.size();
+        const wxBitmap* thumbnail = ready ? m_conversation->pictures[index]->thumbnail : nullptr;
+        if (thumbnail != nullptr && thumbnail->IsOk()) {
+            dc.DrawBitmap(*thumbnail, x, y, true);
+        } else {
+            dc.DrawRectangle(x, y, kPictureBox, kPictureBox);
+        }
+        y += kPictureBox + kLineSpacing;
+    }
+    return y;
+}
+
+// Attachment chips and the edit mark below the text, the reactions at the upper corner.
+void DhKindMessageWindow::DrawExtras(wxDC& dc, const MessageShow& show, int lineY) {
+    const int x = show.m_centerX + show.m_textOffsetX;
+    const int step = show.m_lineHeight + show.m_lineSpacing;
+    dc.SetPen(wxPen(kChipBorder));
+    dc.SetBrush(wxBrush(kChipFill));
+    for (const wxString& chip : show.m_chips) {
+        const wxSize extent = dc.GetTextExtent(chip);
+        dc.DrawRoundedRectangle(x - kChipPadding, lineY - 1, extent.x + 2 * kChipPadding,
+                                show.m_lineHeight + 2, kChipPadding);
+        dc.DrawText(chip, x, lineY);
+        lineY += step;
+    }
+    lineY = DrawPictures(dc, show, x, lineY);
+    if (!show.m_mark.empty()) {
+        dc.SetTextForeground(kQuietText);
+        dc.DrawText(show.m_mark, x, lineY);
+        dc.SetTextForeground(*wxBLACK);
+    }
+    if (!show.m_badge.empty()) {
+        const int right = show.m_topX + show.m_topImage->GetWidth() - kBadgeInset;
+        dc.DrawText(show.m_badge, right - dc.GetTextExtent(show.m_badge).x,
+                    show.m_topY + kDateOffsetY);
+    }
 }

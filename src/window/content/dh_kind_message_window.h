@@ -10,6 +10,7 @@
 
 #include "common/vo_base.h"
 
+class Message;
 class Sms;
 
 // One laid-out bubble: top piece with the date, the middle piece repeated behind the text lines,
@@ -35,6 +36,15 @@ public:
     wxBitmap* m_topImage;  // the three pieces of its direction; not owned
     wxBitmap* m_centerImage;
     wxBitmap* m_bottomImage;
+    // Laid out with its real lines; until then its height is an estimate from the text length.
+    bool m_laidOut;
+    wxString m_sender;      // drawn above a received group message, at m_senderY
+    int m_senderY;
+    wxArrayString m_chips;  // one per attachment that is not a picture, below the text lines
+    std::vector<int> m_pictures;  // indexes into the conversation's pictures, below the chips
+    wxString m_mark;        // "Edited" or "Unsent", below the chips
+    wxString m_badge;       // the reactions, at the bubble's upper corner
+    const Message* m_message;  // not owned
 };
 
 // The selected conversation as speech bubbles, received on the left and sent on the right, one
@@ -44,14 +54,21 @@ public:
     DhKindMessageWindow(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size);
     ~DhKindMessageWindow() override;
 
-    // Replaces all bubbles by those of the conversation; row does not change the layout.
+    // Replaces all bubbles by those of the conversation; row does not change the layout. Only
+    // the bubbles on screen and a margin around them are laid out; the others keep an estimated
+    // height until they are scrolled to.
     void ChangeMessage(Sms* conversation, int row);
+    // Lays out the bubbles that meet the logical rows [top, bottom), moving those below by the
+    // difference to their estimates.
+    void LayOutRange(int top, int bottom);
     void AppendMessageInfo(MessageShow* show);
     void ResetFirstMessageY();
     // Leaves the view empty (Back).
     void ResetMessageShow();
 
     const std::vector<MessageShow*>& GetMessageShows() const { return m_shows; }
+    // Size of the box a picture's thumbnail takes in a bubble.
+    static int PictureBox();
     // Draws the bubbles that meet the given logical rows [top, bottom).
     void DrawMessageShows(wxDC& dc, int top, int bottom);
 
@@ -60,13 +77,20 @@ public:
 private:
     bool PiecesLoaded() const;
     void ClearShows();
-    MessageShow* LayOutMessage(const wxString& text, const wxString& date, bool outgoing,
-                               wxDC& measure);
+    MessageShow* EstimateMessage(const Message& message, bool group);
+    void PlaceShow(MessageShow* show, int y, int lineCount);
+    int ShowHeight(const MessageShow& show) const;
+    void LayOutShow(MessageShow* show, wxDC& measure);
     wxArrayString SplitLines(const wxString& text, wxDC& measure);
     void DrawMessageShow(wxDC& dc, const MessageShow& show);
 
+    void DrawExtras(wxDC& dc, const MessageShow& show, int lineY);
+    int DrawPictures(wxDC& dc, const MessageShow& show, int x, int y);
+
     wxTextCtrl* m_measureText;
+    int m_totalHeight;
     std::vector<MessageShow*> m_shows;
+    const Sms* m_conversation;  // shown; not owned
     int m_bubbleX;
     int m_nextY;
     int m_firstY;

@@ -284,7 +284,40 @@ void DhRecoveryKindWindow::OnReportRowSelected(wxGrid* grid, int row) {
     if (m_kindTree->KindOfItem(GetTree()->GetSelection()) != TreeCtrlIcon_Messages) return;
     const SmsList* conversations = m_device->messages.get();
     if (conversations != nullptr && row >= 0 && static_cast<size_t>(row) < conversations->size()) {
-        m_messageWindow->ChangeMessage((*conversations)[row].get(), row);
+        Sms* conversation = (*conversations)[row].get();
+        m_messageWindow->ChangeMessage(conversation, row);
+        StartConversationPictures(conversation);
+    }
+}
+
+// The conversation's pictures get their thumbnails once, from the same loader as photo grids;
+// the view draws each as its batch arrives.
+void DhRecoveryKindWindow::StartConversationPictures(Sms* conversation) {
+    if (conversation->pictures.empty() || conversation->picturesRequested) return;
+    conversation->picturesRequested = true;
+    StartOneUnit();
+    auto request = std::make_unique<LoadRequest>();
+    request->device = m_device;
+    request->handler = GetEventHandler();
+    request->photos = &conversation->pictures;
+    request->cancel = m_jobs.CancelFlag();
+    DomainArk::PrepareImageShow();
+    if (StartJob(DomainArk::LoadImageShow, request.get())) {
+        request.release();
+    } else {
+        conversation->picturesRequested = false;
+        FinishOneUnit();
+    }
+}
+
+void DhRecoveryKindWindow::ConversationPicturesArrived(const PhotoList* photos, long last) {
+    const SmsList* conversations = m_device != nullptr ? m_device->messages.get() : nullptr;
+    if (conversations == nullptr) return;
+    for (const auto& conversation : *conversations) {
+        if (&conversation->pictures != photos) continue;
+        conversation->picturesReady = static_cast<int>(last) + 1;
+        m_messageWindow->Refresh();
+        return;
     }
 }
 
@@ -331,6 +364,10 @@ void DhRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent& event) {
     long last = -1;
     range.BeforeFirst(':').ToLong(&first);
     range.AfterFirst(':').ToLong(&last);
+    if (request->grid == nullptr) {
+        ConversationPicturesArrived(request->photos, last);
+        return;
+    }
     DhPhotoGrids::AddPictures(request->grid, *request->photos, first, last);
 }
 

@@ -81,6 +81,8 @@ private:
     void ShowReportView(TreeCtrlIcon_Kind kind);
     void ShowPhotoView(TreeCtrlIcon_Kind kind);
     void StartThumbnails(wxGrid* grid, PhotoList* photos);
+    void StartConversationPictures(Sms* conversation);
+    void ConversationPicturesArrived(const PhotoList* photos, long last);
     void OnReportRowSelected(wxGrid* grid, int row);
 
     // Selection and Recover (dh_recovery_kind_window_recover.cpp). Ticked record indexes of the
