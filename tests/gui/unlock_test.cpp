@@ -100,6 +100,25 @@ protected:
         PumpEvents();
     }
 
+    // Shows kind, ticks every item and presses Recover; the typer answers the folder chooser.
+    void RecoverAll(TreeCtrlIcon_Kind kind) {
+        kind_->GetTree()->SelectItem(kind_->GetKindItem(kind));
+        ASSERT_TRUE(PumpUntil([&] {
+            const wxGrid* view = kind_->GetCurrentView();
+            return view != nullptr && view->IsShown() && view->GetNumberRows() > 0 &&
+                   kind_->GetBackButton()->IsEnabled();
+        }));
+        kind_->GetCheckAll()->SetValue(true);
+        wxCommandEvent toggled(wxEVT_CHECKBOX, kKindCheckAllId);
+        toggled.SetInt(1);
+        kind_->GetEventHandler()->ProcessEvent(toggled);
+        wxCommandEvent press(wxEVT_BUTTON, kKindRecoverButtonId);
+        press.SetEventObject(kind_->GetRecoverButton());
+        kind_->GetRecoverButton()->GetEventHandler()->ProcessEvent(press);
+        EXPECT_TRUE(PumpUntil([&] { return kind_->GetRemainingUnits() == 0; }));
+        PumpEvents();
+    }
+
     // Entries of the private folders of unlocked backups.
     size_t PlainFiles() const {
         const std::string base = runtimeDir_.Path() + "libark-plain";
@@ -164,18 +183,7 @@ TEST_F(UnlockTest, WrongPasswordIsToldThenTheRightOneOpensKindsAndRecoversPlainP
 
     const PhotoList* photos = device->cameraRoll.get();
     ASSERT_NE(nullptr, photos);
-    kind_->GetTree()->SelectItem(kind_->GetKindItem(TreeCtrlIcon_CameraRoll));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return kind_->GetCurrentView() != nullptr && kind_->GetBackButton()->IsEnabled(); }));
-    kind_->GetCheckAll()->SetValue(true);
-    wxCommandEvent toggled(wxEVT_CHECKBOX, kKindCheckAllId);
-    toggled.SetInt(1);
-    kind_->GetEventHandler()->ProcessEvent(toggled);
-    wxCommandEvent press(wxEVT_BUTTON, kKindRecoverButtonId);
-    press.SetEventObject(kind_->GetRecoverButton());
-    kind_->GetRecoverButton()->GetEventHandler()->ProcessEvent(press);
-    EXPECT_TRUE(PumpUntil([&] { return kind_->GetRemainingUnits() == 0; }));
-    PumpEvents();
+    RecoverAll(TreeCtrlIcon_CameraRoll);
     EXPECT_EQ(1u, typer.messages.size()) << "nothing failed";
 
     // The copies are the decrypted pictures (the library's tests hold those to the originals).
@@ -191,6 +199,17 @@ TEST_F(UnlockTest, WrongPasswordIsToldThenTheRightOneOpensKindsAndRecoversPlainP
         EXPECT_EQ(ReadFile(photo->path.utf8_string()), ReadFile(typer.folder + "/" + name));
     }
     EXPECT_GT(PlainFiles(), 0u);
+
+    // The messages report with its picture attachment copied beside it, in plain.
+    typer.folder = out_.Path() + "messages";
+    testsupport::MakeDirs(typer.folder);
+    RecoverAll(TreeCtrlIcon_Messages);
+    EXPECT_EQ(1u, typer.messages.size()) << "nothing failed";
+    EXPECT_NE(std::string::npos, ReadFile(typer.folder + "/Messages.html").find("Sofia Marin"));
+    const auto copies = testsupport::SnapshotFolder(typer.folder + "/Messages_files");
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ("IMG_2201.PNG", copies.begin()->first);
+    EXPECT_EQ(0u, copies.begin()->second.rfind("\x89PNG", 0)) << "a plain picture, not ciphertext";
 
     wxCommandEvent back(wxEVT_BUTTON, kKindBackButtonId);
     back.SetEventObject(kind_->GetBackButton());

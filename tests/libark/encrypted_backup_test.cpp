@@ -82,15 +82,48 @@ struct SmallBackup {
     BackupBuilder builder;
 };
 
+// Prepares, reads and releases path, as the program does.
 std::string PlainTextOf(BackupDevice* device, const std::string& path) {
     if (PrepareBackupFile(device, path.c_str()) != 1) return "<not prepared>";
-    return ReadFile(path);
+    const std::string text = ReadFile(path);
+    ReleaseBackupFile(device, path.c_str());
+    return text;
 }
 
-// The item without its "path", to compare the rest of two backups' answers.
-std::string WithoutPath(plist_t item) {
+// Takes every "path" out of node and what it holds (message attachments carry their own), in
+// the order met.
+void TakePaths(plist_t node, std::vector<std::string>* paths) {
+    if (plist_get_node_type(node) == PLIST_ARRAY) {
+        for (uint32_t i = 0; i < plist_array_get_size(node); ++i) {
+            TakePaths(plist_array_get_item(node, i), paths);
+        }
+        return;
+    }
+    if (plist_get_node_type(node) != PLIST_DICT) return;
+    if (plist_t path = plist_dict_get_item(node, "path")) {
+        char* text = nullptr;
+        plist_get_string_val(path, &text);
+        paths->push_back(text != nullptr ? text : "");
+        free(text);
+        plist_dict_remove_item(node, "path");
+    }
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(node, &iter);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(node, iter, &key, &value);
+        if (key == nullptr) break;
+        free(key);
+        TakePaths(value, paths);
+    }
+    free(iter);
+}
+
+// The item without its paths (collected into *paths), to compare the rest of two answers.
+std::string WithoutPath(plist_t item, std::vector<std::string>* paths) {
     plist_t copy = plist_copy(item);
-    plist_dict_remove_item(copy, "path");
+    TakePaths(copy, paths);
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(copy, &xml, &length);
@@ -121,13 +154,15 @@ TEST_F(EncryptedBackupTest, EveryKindReadsAsFromThePlainBackupWithPlainFilesOnly
             PlistPtr got(GetContentList(locked.get(), static_cast<iDeviceContentType>(type)));
             ASSERT_EQ(ArraySize(expected), ArraySize(got));
             for (uint32_t i = 0; i < ArraySize(got); ++i) {
-                EXPECT_EQ(WithoutPath(Item(expected, i)), WithoutPath(Item(got, i)));
-                if (plist_dict_get_item(Item(got, i), "path") == nullptr) continue;
-                const std::string path = DictString(Item(got, i), "path");
-                EXPECT_EQ(0u, path.find(PrivateBase())) << path;
-                EXPECT_FALSE(std::filesystem::exists(path)) << "decrypted before it was asked for";
-                EXPECT_EQ(ReadFile(DictString(Item(expected, i), "path")),
-                          PlainTextOf(locked.get(), path));
+                std::vector<std::string> plainPaths, paths;
+                EXPECT_EQ(WithoutPath(Item(expected, i), &plainPaths),
+                          WithoutPath(Item(got, i), &paths));
+                ASSERT_EQ(plainPaths.size(), paths.size());
+                for (size_t p = 0; p < paths.size(); ++p) {
+                    EXPECT_EQ(0u, paths[p].find(PrivateBase())) << paths[p];
+                    EXPECT_FALSE(std::filesystem::exists(paths[p])) << "decrypted unasked";
+                    EXPECT_EQ(ReadFile(plainPaths[p]), PlainTextOf(locked.get(), paths[p]));
+                }
             }
         }
         CloseBackupFiles(locked.get());
