@@ -31,8 +31,8 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
             continue;
         }
         const Record& record = *list.at(index);
-        const PlainFileUse use(obj->device != nullptr ? obj->device->backup : nullptr,
-                               record.*source);
+        BackupDevice* backup = obj->device != nullptr ? obj->device->backup : nullptr;
+        const PlainFileUse use(backup, record.*source);
         if (!use.IsReadable()) {
             ++failed;
             continue;
@@ -43,7 +43,9 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
         if (companionSource != nullptr && !(record.*companionSource).empty()) {
             const std::string companion = Utf8Cell(record.*companionSource);
             const std::string companionTo = folder + SafeFileName(Utf8Cell(record.*companionName));
-            copied = ExportFile(companion.c_str(), companionTo.c_str()) == 0 && copied;
+            const PlainFileUse companionUse(backup, record.*companionSource);
+            copied = companionUse.IsReadable() &&
+                     ExportFile(companion.c_str(), companionTo.c_str()) == 0 && copied;
         }
         if (!copied) ++failed;
     }
