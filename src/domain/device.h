@@ -30,6 +30,7 @@ public:
     wxString productVersion;
     wxString uniqueIdentifier;
     int isEncrypted;
+    bool unlocked;                    // the password was given in this run
     BackupDevice* backup;             // libArk's record; not owned
     bool analyzed;                    // libArk read its manifest: that is done once per record
     wxGrid* views[kDeviceKindCount];  // view per content kind; null until first shown

@@ -285,18 +285,19 @@ TEST_F(ListPageTest, StartScanWithoutSelectionDoesNothing) {
     EXPECT_TRUE(recorder.shown.empty());
 }
 
-TEST_F(ListPageTest, EncryptedBackupIsRefusedWithTheMessage) {
+// The fixture's encrypted backup has no keybag: the password is asked, then the reason told.
+TEST_F(ListPageTest, EncryptedBackupWithoutKeysIsToldWhyItCannotBeOpened) {
     WriteFourBackups(root_.Path());
     Open();
     ModalRecorder recorder;
     Click(RowOf("locked"), false);
     PressScan();
-    ASSERT_EQ(1u, recorder.shown.size());
-    EXPECT_EQ("Brightfold Quillmark", recorder.shown[0].caption);
-    EXPECT_EQ(
-        "This is a password protected backup file.Please decrypt it first in itunes before "
-        "extracting data.",
-        recorder.shown[0].message);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.shown.size() == 2; }));
+    EXPECT_EQ("Brightfold Quillmark", recorder.shown[0].caption);  // the password dialog
+    EXPECT_EQ("Brightfold Quillmark", recorder.shown[1].caption);
+    EXPECT_EQ("This backup cannot be unlocked: its keys are damaged.", recorder.shown[1].message);
+    PumpEvents();
+    EXPECT_EQ(2u, recorder.shown.size());
     EXPECT_TRUE(page_->IsShown());
     EXPECT_TRUE(observer_.received.empty());
 }
