@@ -1,6 +1,8 @@
 // Writes one large Manifest.db backup for the benchmarks: 300,000 manifest rows, 200,000
 // messages in 3,000 conversations, 10,000 contacts with 3 numbers each, 50,000 calls, 30,000
-// photos with files, 2,000 notes and 20,000 Safari visits.
+// photos with files, 2,000 notes and 20,000 Safari visits; and the stores of current devices:
+// 2,000 voice memos in CloudRecordings.db, 10,000 reminders, a second Safari profile of 5,000
+// visits and 500 open tabs.
 //   make_large_backup OUTPUT_ROOT
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include "contacts_fixture.h"
 #include "notes_fixture.h"
 #include "photos_fixture.h"
+#include "recordings_fixture.h"
+#include "reminders_fixture.h"
 #include "safari_fixture.h"
 #include "message_store_fixture.h"
 #include "typed_stream_archive.h"
@@ -29,6 +33,10 @@ constexpr int kCalls = 50000;
 constexpr int kPhotos = 30000;
 constexpr int kNotes = 2000;
 constexpr int kVisits = 20000;
+constexpr int kCloudMemos = 2000;
+constexpr int kReminders = 10000;
+constexpr int kProfileVisits = 5000;
+constexpr int kOpenTabs = 500;
 constexpr double kNow = 732099600;  // 2024-03-14 in seconds since 2001
 
 std::string Number(int person, int slot) {
@@ -126,6 +134,10 @@ std::vector<CallRecordRow> Calls() {
         rows[i].isoCountryCode = "us";
         rows[i].serviceProvider = "com.apple.Telephony";
         rows[i].location = "California";
+        // Current stores: FaceTime calls, missed calls and a few group calls.
+        rows[i].callType = i % 5 == 0 ? 8 : 1;
+        rows[i].answered = i % 7 == 0 ? 0 : 1;
+        if (i % 100 == 0) rows[i].participants = {Number(i % kContacts, 1), Number(i % kContacts, 2)};
     }
     return rows;
 }
@@ -139,8 +151,66 @@ std::vector<NoteStoreRow> Notes() {
         std::string text = rows[i].title.value() + "\n";
         for (int line = 0; line < 20; ++line) text += "A line of the note's body text.\n";
         rows[i].data = GzipNoteBody(text);
+        // As current devices keep them: in folders, some locked, some in the trash.
+        rows[i].folder = i % 50 == 0 ? "Recently Deleted" : "Folder " + std::to_string(i % 20);
+        rows[i].inTrash = i % 50 == 0;
+        rows[i].locked = i % 40 == 1;
     }
     return rows;
+}
+
+void AddVoiceMemos(BackupBuilder& backup, const TempDir& scratch) {
+    const char* domain = "AppDomainGroup-group.com.apple.VoiceMemos.shared";
+    std::vector<CloudRecordingRow> rows(kCloudMemos);
+    for (int i = 0; i < kCloudMemos; ++i) {
+        const std::string name = "20240314 " + std::to_string(100000 + i) + ".m4a";
+        rows[i] = {kNow - i * 3600.0, 30.0 + i % 600, name, "", "Memo " + std::to_string(i),
+                   i % 25 == 0 ? std::optional<double>(kNow) : std::nullopt};
+        backup.AddFile(domain, "Recordings/" + name, "m4a bytes");
+    }
+    WriteCloudRecordingsDb(scratch.Path() + "CloudRecordings.db", rows);
+    backup.AddFileFrom(domain, "Recordings/CloudRecordings.db",
+                       scratch.Path() + "CloudRecordings.db");
+}
+
+void AddReminders(BackupBuilder& backup, const TempDir& scratch) {
+    std::vector<ReminderRow> rows(kReminders);
+    for (int i = 0; i < kReminders; ++i) {
+        rows[i].title = "Reminder " + std::to_string(i);
+        rows[i].notes = "Some notes for reminder " + std::to_string(i);
+        if (i % 3 != 0) rows[i].due = kNow + i * 600.0;
+        rows[i].completed = i % 4 == 0;
+        if (rows[i].completed) rows[i].completionDate = kNow - i;
+        rows[i].creationDate = kNow - i * 3600.0;
+        rows[i].list = "List " + std::to_string(i % 12);
+    }
+    WriteReminderStore(scratch.Path() + "reminders.sqlite", rows,
+                       ReminderStoreLayout::kReminderTable);
+    backup.AddFileFrom("AppDomainGroup-group.com.apple.reminders",
+                       "Container_v1/Stores/Data-4B1E2C3D-5F60-4A7B-8C9D-0E1F2A3B4C5D.sqlite",
+                       scratch.Path() + "reminders.sqlite");
+}
+
+void AddSafariProfileAndTabs(BackupBuilder& backup, const TempDir& scratch) {
+    std::vector<HistoryItemRow> items;
+    std::vector<HistoryVisitRow> visits;
+    for (int i = 0; i < kProfileVisits / 5; ++i) {
+        items.push_back({i + 1, "https://work" + std::to_string(i) + ".example.com/", 5});
+    }
+    for (int i = 0; i < kProfileVisits; ++i) {
+        visits.push_back({i % (kProfileVisits / 5) + 1, kNow - i * 60.0, "Work " + std::to_string(i)});
+    }
+    WriteHistoryDb(scratch.Path() + "ProfileHistory.db", items, visits);
+    backup.AddFileFrom("HomeDomain", "Library/Safari/Profiles/6E0A-WORK/History.db",
+                       scratch.Path() + "ProfileHistory.db");
+    std::vector<OpenTabRow> tabs;
+    for (int i = 0; i < kOpenTabs; ++i) {
+        tabs.push_back({"Tab " + std::to_string(i), "https://tab" + std::to_string(i) + ".example/",
+                        kNow - i * 30.0});
+    }
+    WriteSafariTabsDb(scratch.Path() + "SafariTabs.db", tabs, {{"6E0A-WORK", "Work"}});
+    backup.AddFileFrom("HomeDomain", "Library/Safari/SafariTabs.db",
+                       scratch.Path() + "SafariTabs.db");
 }
 
 void AddSafari(BackupBuilder& backup, const TempDir& scratch) {
@@ -198,11 +268,14 @@ int main(int argc, char** argv) {
     WriteCallHistoryStore(scratch.Path() + "calls", Calls(), CallStoreColumns::kWithProvider);
     backup.AddFileFrom("HomeDomain", "Library/CallHistoryDB/CallHistory.storedata",
                        scratch.Path() + "calls");
-    WriteNoteStoreDb(scratch.Path() + "notes", Notes());
+    WriteNoteStoreDb(scratch.Path() + "notes", Notes(), NoteStoreLayout::kCreationDate3);
     backup.AddFileFrom("AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite",
                        scratch.Path() + "notes");
     AddSafari(backup, scratch);
     AddPhotos(backup, scratch);
+    AddVoiceMemos(backup, scratch);
+    AddReminders(backup, scratch);
+    AddSafariProfileAndTabs(backup, scratch);
     // The rest of a device: small files of apps and settings.
     for (int i = 0; backup.RowCount() < kManifestRows; ++i) {
         backup.AddFile("AppDomain-com.example.app" + std::to_string(i % 200),

@@ -2,6 +2,8 @@
 // chosen folder, and every copy that fails is told.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,26 @@ TEST_F(MediaExportTest, CopiesAreExactAndSameNamesAreKeptApart) {
         EXPECT_EQ(Bytes(sizes[n % 7], n % 7),
                   ReadFile(out + "/IMG_0001(" + std::to_string(n) + ").JPG"));
     }
+}
+
+// A Live Photo is one item: Recover copies its picture and its video; a missing video counts
+// the item as not written whole.
+TEST_F(MediaExportTest, LivePhotoCopiesBothHalves) {
+    Photo& live = AddPhoto("IMG_0001.HEIC", Source("still", Bytes(300, 1)));
+    live.live_video_name = "IMG_0001.MOV";
+    live.live_video_path = wxString::FromUTF8(Source("motion", Bytes(700, 2)));
+    AddPhoto("IMG_0002.JPG", Source("plain", Bytes(10, 3)));
+    Photo& broken = AddPhoto("IMG_0003.HEIC", Source("still3", Bytes(20, 4)));
+    broken.live_video_name = "IMG_0003.MOV";
+    broken.live_video_path = wxString::FromUTF8(backup.Path() + "gone");
+    const std::string out = OutFolder();
+    const Finished finished = RunExport(TreeCtrlIcon_CameraRoll, photos.list, {0, 1, 2}, out);
+    EXPECT_EQ(1, finished.failed);
+    EXPECT_EQ((std::vector<std::string>{"IMG_0001.HEIC", "IMG_0001.MOV", "IMG_0002.JPG",
+                                        "IMG_0003.HEIC"}),
+              ListFolder(out));
+    EXPECT_EQ(Bytes(700, 2), ReadFile(out + "/IMG_0001.MOV"));
+    EXPECT_EQ(Bytes(300, 1), ReadFile(out + "/IMG_0001.HEIC"));
 }
 
 TEST_F(MediaExportTest, NamesFromTheBackupStayInTheChosenFolder) {
@@ -165,6 +187,42 @@ TEST_F(MediaExportTest, LinkInTheFolderIsNotWrittenThrough) {
     EXPECT_EQ(0, ExportFile(Source("p", "P").c_str(), (out + "/p.jpg").c_str()));
     EXPECT_EQ("P", ReadFile(out + "/p(1).jpg"));
     EXPECT_EQ((std::vector<std::string>{"out"}), ListFolder(root.Path()));
+}
+
+// An export whose window asked it to stop (the window is closing) writes nothing more and
+// counts what it did not write; a report is not written half-made.
+TEST_F(MediaExportTest, ACancelledExportWritesNothingAndCountsEveryItem) {
+    AddPhoto("IMG_0001.JPG", Source("a", Bytes(10, 1)));
+    AddPhoto("IMG_0002.JPG", Source("b", Bytes(10, 2)));
+    Records<Note> notes;
+    notes.Add().title = "kept";
+    const std::atomic<bool> cancel{true};
+    struct Case {
+        const char* name;
+        std::function<Finished(const std::string&)> run;
+        int failed;
+    };
+    const Case cases[] = {
+        {"copies",
+         [&](const std::string& out) {
+             return RunExport(TreeCtrlIcon_CameraRoll, photos.list, {0, 1}, out, nullptr, &cancel);
+         },
+         2},
+        {"report",
+         [&](const std::string& out) {
+             return RunExport(TreeCtrlIcon_Notes, notes.list, {0}, out, nullptr, &cancel);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        const Finished finished = c.run(out.Path());
+        EXPECT_EQ(1, finished.events);
+        EXPECT_EQ(c.failed, finished.failed);
+        EXPECT_TRUE(ListFolder(out.Path()).empty());
+    }
+    EXPECT_EQ(2u, photos.list.size()) << "the records are given back";
 }
 
 }  // namespace
