@@ -84,7 +84,7 @@ private:
 };
 
 bool WriteCsvFile(const ExportObj& obj, CsvTable& table, const ReportName& name) {
-    return WriteWholeFile(ReportPath(obj, name), table.Text());
+    return WriteWholeFile(ReportPath(obj, name), table.Text(), obj.problems);
 }
 
 }  // namespace
@@ -99,7 +99,8 @@ std::string ReportPath(const ExportObj& obj, const ReportName& name) {
 bool WriteHtmlPage(const ExportObj& obj, DhArray& table, const std::string& path,
                    const char* title) {
     const std::string templatePath = Utf8Cell(AppUtil::getInstallDirectory() + "/template.html");
-    return GenerateHtml(templatePath.c_str(), path.c_str(), table.Rows(), title, HeaderLines(obj));
+    return GenerateHtml(templatePath.c_str(), path.c_str(), table.Rows(), title, HeaderLines(obj),
+                        obj.problems);
 }
 
 bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& name) {
