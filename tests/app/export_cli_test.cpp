@@ -49,9 +49,10 @@ protected:
         root_ = nullptr;
     }
 
-    // The program with args (each quoted), stdin from input, under the sample backups' root.
+    // The program with args (each quoted), stdin from input, under the sample backups' root, in
+    // a session of its own: it has no terminal to ask a password on, even when the tests do.
     CliRun Cli(const std::vector<std::string>& args, const std::string& input = "") {
-        std::string command = "QUILLMARK_BACKUP_ROOT=" + Quote(root_->Path()) + " " +
+        std::string command = "QUILLMARK_BACKUP_ROOT=" + Quote(root_->Path()) + " setsid -w " +
                               Quote(std::string(QUILLMARK_STAGE_DIR) + "/quillmark-export");
         for (const std::string& arg : args) command += " " + Quote(arg);
         const std::string errPath = work_.Path() + "stderr";
@@ -221,10 +222,15 @@ TEST_F(ExportCliTest, EveryFailureHasItsStatusAndMessage) {
          {"export", "nobody", "--kinds", "notes", "--out", Out("o")},
          kExitNoBackup,
          "no backup is named \"nobody\""},
-        {"encrypted backup",
+        {"encrypted backup without a terminal",
          {"export", testsupport::kDemoEncryptedBackup, "--kinds", "notes", "--out", Out("o")},
          kExitEncrypted,
-         "is encrypted"},
+         "is encrypted and there is no terminal to ask for its password on"},
+        {"encrypted backup, no password on standard input",
+         {"export", testsupport::kDemoEncryptedBackup, "--kinds", "notes", "--out", Out("o"),
+          "--password-stdin"},
+         kExitEncrypted,
+         "no password on standard input"},
         {"output folder is a file",
          {"export", testsupport::kDemoCurrentBackup, "--kinds", "notes", "--out", Out("taken")},
          kExitExportFailed,
@@ -239,6 +245,26 @@ TEST_F(ExportCliTest, EveryFailureHasItsStatusAndMessage) {
         EXPECT_EQ("", run.out);
     }
     EXPECT_FALSE(std::filesystem::exists(Out("o")));
+}
+
+// An encrypted backup opens with the password from standard input, never with a wrong one.
+TEST_F(ExportCliTest, AnEncryptedBackupOpensWithItsPasswordFromStandardInput) {
+    const std::vector<std::string> args = {"export", testsupport::kDemoEncryptedBackup,
+                                           "--kinds", "notes,contacts", "--format", "json",
+                                           "--out", Out("enc"), "--password-stdin"};
+    const CliRun wrong = Cli(args, "not the password\n");
+    EXPECT_EQ(kExitEncrypted, wrong.status);
+    EXPECT_NE(std::string::npos, wrong.err.find("The password is wrong")) << wrong.err;
+    EXPECT_FALSE(std::filesystem::exists(Out("enc")));
+
+    const CliRun right = Cli(args, std::string(testsupport::kDemoPassword) + "\n");
+    ASSERT_EQ(0, right.status) << right.err;
+    EXPECT_EQ((std::vector<std::string>{"Contacts.json", "Notes.json"}),
+              exporttest::ListFolder(Out("enc")));
+    const nlohmann::json notes =
+        nlohmann::json::parse(testsupport::ReadFile(Out("enc") + "/Notes.json"));
+    EXPECT_FALSE(notes.at("items").empty());
+    EXPECT_EQ(std::string::npos, right.err.find("quillmark")) << right.err;
 }
 
 TEST_F(ExportCliTest, AnUnreadableBackupAndAnUnwritableFolderAreTold) {
@@ -305,7 +331,7 @@ TEST_F(ExportCliTest, HelpNamesEveryCommandAndFormat) {
     const CliRun run = Cli({"--help"});
     EXPECT_EQ(0, run.status);
     for (const char* piece : {"list", "export BACKUP", "--kinds", "--format", "--out", "html",
-                              "csv", "json", "vcf", "ics"}) {
+                              "csv", "json", "vcf", "ics", "--password-stdin"}) {
         EXPECT_NE(std::string::npos, run.out.find(piece)) << piece;
     }
 }

@@ -60,7 +60,7 @@ bool OptionValue(const std::vector<std::string>& args, size_t* i, const std::str
 const char* CliUsage() {
     return "Usage: quillmark-export list [--json] [--root DIR]\n"
            "       quillmark-export export BACKUP --kinds KINDS --format FORMAT --out DIR\n"
-           "                               [--root DIR]\n"
+           "                               [--root DIR] [--password-stdin]\n"
            "       quillmark-export --help\n"
            "\n"
            "Lists the iOS device backups in the backup folder, or exports the content of one\n"
@@ -76,10 +76,12 @@ const char* CliUsage() {
            "  --out DIR         the folder to write to; made when missing\n"
            "  --root DIR        the folder holding the backups (default: QUILLMARK_BACKUP_ROOT,\n"
            "                    else MobileSync/Backup in the user's data folder)\n"
+           "  --password-stdin  read an encrypted backup's password from standard input\n"
+           "                    instead of asking on the terminal without echo\n"
            "  --json            list the backups as JSON\n"
            "\n"
            "Exit status: 0 done, 1 something not written, 2 wrong command line, 3 no such\n"
-           "backup, 4 encrypted backup (not read by this version), 5 backup not readable.\n";
+           "backup, 4 encrypted backup not opened, 5 backup not readable.\n";
 }
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
@@ -97,8 +99,13 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions* options,
             options->json = true;
             continue;
         }
+        if (arg == "--password-stdin") {
+            options->passwordFromStdin = true;
+            continue;
+        }
         if (arg == "--password" || arg.compare(0, 11, "--password=") == 0) {
-            *error = "a password is never taken from the command line (others can read it)";
+            *error = "a password is never taken from the command line (others can read it); "
+                     "type it when asked or give --password-stdin";
             return false;
         }
         std::string value;

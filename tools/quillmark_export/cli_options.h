@@ -13,7 +13,7 @@ enum CliStatus {
     kExitExportFailed = 1,   // something was not written, or a kind not read completely
     kExitUsage = 2,          // the command line is wrong
     kExitNoBackup = 3,       // no backup, or more than one, answers to the name given
-    kExitEncrypted = 4,      // the backup is encrypted: not read by this version
+    kExitEncrypted = 4,      // the backup is encrypted and could not be opened
     kExitUnreadable = 5,     // the backup's manifest could not be read
 };
 
@@ -25,6 +25,7 @@ struct CliOptions {
     ExportFormat format = ExportFormat::Html;
     std::string out;
     std::string root;  // backup folder to list instead of the usual one
+    bool passwordFromStdin = false;
 };
 
 // Fills options from the arguments after the program name; false with the reason in error.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,7 +12,9 @@
 
 #include "cli_backups.h"
 #include "cli_options.h"
+#include "cli_password.h"
 #include "domain/domain_ark.h"
+#include "domain/domain_unlock.h"
 #include "domain/export_obj.h"
 #include "domain/export_report.h"
 #include "domain/kind_table.h"
@@ -87,6 +90,20 @@ int ExportKind(Device* device, TreeCtrlIcon_Kind kind, const CliOptions& options
     return failed;
 }
 
+// Opens an encrypted backup with its password, which is wiped at once.
+int Unlock(const Device& device, bool fromStdin) {
+    std::string password;
+    std::string error;
+    if (!ReadPassword(FolderNameOf(device), fromStdin, &password, &error)) {
+        return Fail(kExitEncrypted, error);
+    }
+    const int32_t result = UnlockBackupDevice(device.backup, password.c_str());
+    std::fill(password.begin(), password.end(), '\0');
+    if (result == 1) return kExitOk;
+    return Fail(kExitEncrypted, "backup " + FolderNameOf(device) + " is not opened: " +
+                                    Utf8Cell(DomainUnlock::ProblemText(result)));
+}
+
 int Export(const CliOptions& options, const std::vector<Device*>& devices) {
     const std::vector<Device*> found = FindBackups(devices, options.backup);
     if (found.empty()) {
@@ -103,8 +120,8 @@ int Export(const CliOptions& options, const std::vector<Device*>& devices) {
     }
     Device* device = found[0];
     if (device->isEncrypted) {
-        return Fail(kExitEncrypted, "backup " + FolderNameOf(*device) +
-                                        " is encrypted; this version cannot open encrypted backups");
+        const int status = Unlock(*device, options.passwordFromStdin);
+        if (status != kExitOk) return status;
     }
     std::error_code error;
     std::filesystem::create_directories(options.out, error);
@@ -129,6 +146,8 @@ int Export(const CliOptions& options, const std::vector<Device*>& devices) {
         }
         failed += kindFailed;
     }
+    // An encrypted backup's decrypted files go with the export.
+    DomainUnlock::CloseFiles(device->backup);
     return failed > 0 || incomplete ? kExitExportFailed : kExitOk;
 }
 
