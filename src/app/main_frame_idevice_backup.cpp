@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include "common/app_util.h"
+#include "common/desktop_open.h"
 #include "common/image_util.h"
 #include "common/product.h"
 #include "domain/domain_ark.h"
@@ -88,7 +89,9 @@ bool MainFrameIDeviceBackup::Create(int id, const wxString&) {
 
     const wxRect toolRect = *DomainFace::GetRect("/face/toolwindow");
     m_toolbar = new DhToolbar;
-    m_toolbar->Create(CutFromPicture(picture, toolRect), panel, kToolbarId, toolRect.GetPosition());
+    m_toolbarBackground = ImageUtil::GetBackgroundImageFromPosition(
+        picture, toolRect.x, toolRect.y, toolRect.width, toolRect.height);
+    m_toolbar->Create(&m_toolbarBackground, panel, kToolbarId, toolRect.GetPosition());
 
     const wxRect listRect = *DomainFace::GetRect("/face/listwindow");
     m_listWindow = new DhRecoveryListWindow;
@@ -159,10 +162,10 @@ void MainFrameIDeviceBackup::OnLanguage(wxCommandEvent& event) {
 void MainFrameIDeviceBackup::OnMenuItemClick(wxCommandEvent& event) {
     switch (event.GetId()) {
         case kMenuHelp:
-            if (kOption != nullptr) AppUtil::OpenWithDesktop(kOption->m_helpUrl);
+            if (kOption != nullptr) OpenWithDesktop(kOption->m_helpUrl);
             break;
         case kMenuSupport:
-            if (kOption != nullptr) AppUtil::OpenWithDesktop(kOption->m_supportUrl);
+            if (kOption != nullptr) OpenWithDesktop(kOption->m_supportUrl);
             break;
         case kMenuCheckForUpdate:
             StartUpdateCheck();

@@ -1,7 +1,6 @@
 #include "common/app_util.h"
 
 #include <wx/app.h>
-#include <wx/utils.h>
 
 wxString AppUtil::DirectoryOfExecutable(const wxString& executablePath) {
     wxString path = executablePath;
@@ -18,14 +17,3 @@ wxString AppUtil::getInstallDirectory() {
 }
 
 wxString AppUtil::getAppRunDirectory() { return getInstallDirectory(); }
-
-bool AppUtil::OpenWithDesktop(const wxString& address) {
-    if (address.empty()) return false;
-    if (!address.StartsWith("file:") && !address.StartsWith("/")) {
-        return wxLaunchDefaultBrowser(address);
-    }
-    const wxString opener = "xdg-open";
-    const wxString argument = address;
-    const wchar_t* argv[] = {opener.wc_str(), argument.wc_str(), nullptr};
-    return wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE) > 0;
-}

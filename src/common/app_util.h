@@ -12,10 +12,6 @@ public:
     static wxString getAppRunDirectory();
     // The same rule applied to a given executable path.
     static wxString DirectoryOfExecutable(const wxString& executablePath);
-    // Opens an address or a folder with the desktop's handler. A file: address goes to xdg-open
-    // whole, anchor included (the toolkit's launcher would turn it into a path that, with its
-    // anchor, names no file); other addresses go to the default browser.
-    static bool OpenWithDesktop(const wxString& address);
 };
 
 #endif

@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "domain/export_obj.h"
+#include "domain/export_problems.h"
 #include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
 
 void DomainExport::ExportData(void* arg) {
     std::unique_ptr<ExportObj> obj(static_cast<ExportObj*>(arg));
+    ExportProblems problems;
+    obj->problems = &problems;
     int failed;
     // Nothing may leave a thread's work function; what was not written is told all the same.
     try {
@@ -20,6 +23,7 @@ void DomainExport::ExportData(void* arg) {
     finished->SetInt(failed);
     finished->SetExtraLong(static_cast<long>(obj->rows.size()));
     finished->SetString(obj->output_dir);
+    finished->SetPayload(problems);
     PostThreadResult(obj->handler, finished);
 }
 

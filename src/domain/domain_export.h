@@ -11,8 +11,8 @@ public:
 
     // Work function of the export thread; takes ownership of the ExportObj. Ends by queuing
     // wxEVT_THREAD id 14 on the request's handler: its int is the number of items not written,
-    // its extra long the number asked for, its string the output folder. On the way, id 15 tells
-    // how far it has got.
+    // its extra long the number asked for, its string the output folder, its payload the
+    // ExportProblems telling why. On the way, id 16 tells how far it has got.
     static void ExportData(void* arg);
 
     static int ExportCallHistory(ExportObj* obj);

@@ -13,7 +13,8 @@ enum ThreadEventId {
     kThreadEventThumbnailBatch = 12,
     kThreadEventThumbnailsDone = 13,
     kThreadEventExportDone = 14,
-    kThreadEventExportProgress = 15,  // GetInt() items reached of GetExtraLong()
+    kThreadEventUnlockDone = 15,
+    kThreadEventExportProgress = 16,  // GetInt() items reached of GetExtraLong()
 };
 
 // A thread result carrying a pointer; the receiver owns what m_data names. Clones share it.

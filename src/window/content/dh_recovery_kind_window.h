@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "domain/device.h"
+#include "domain/export_format.h"
 #include "domain/kind_records.h"
 #include "thread/cjx_subject.h"
 #include "thread/job_group.h"
@@ -22,6 +23,7 @@ class DhReportGrids;
 class DhTreeCtrl;
 class DhWordButton;
 class wxCheckBox;
+class wxChoice;
 class wxGauge;
 class wxSearchCtrl;
 class wxGenericProgressDialog;
@@ -33,7 +35,8 @@ enum KindWindowId {
     kKindRecoverButtonId = 1,
     kKindTreeId = 2,
     kKindCheckAllId = 3,
-    kKindSearchId = 4,
+    kKindSearchId = 5,
+    kKindFormatChoiceId = 4,
 };
 
 // The second page: the tree of the eleven kinds with their counts, the view of the selected kind
@@ -64,6 +67,8 @@ public:
     wxGenericProgressDialog* GetExportProgress() const { return m_exportProgress; }
     wxCheckBox* GetCheckAll() const { return m_checkAll; }
     wxSearchCtrl* GetSearch() const { return m_search; }
+    // What Recover writes, among the formats of the kind shown.
+    wxChoice* GetFormatChoice() const { return m_formatChoice; }
     DhTreeCtrl* GetTree() const;
     wxTreeItemId GetKindItem(TreeCtrlIcon_Kind kind) const;
     DhReportGrids* GetReportGrids() const { return m_reports.get(); }
@@ -132,6 +137,9 @@ private:
     void OnThumbnailBatch(wxThreadEvent& event);
     void OnThumbnailsDone(wxThreadEvent& event);
     void OnExportDone(wxThreadEvent& event);
+    void OnFormatChosen(wxCommandEvent& event);
+    // Offers the current kind's formats, the last one chosen selected when the kind has it.
+    void FillFormatChoice();
 
     DhWordButton* m_backButton;
     DhWordButton* m_recoverButton;
@@ -141,6 +149,9 @@ private:
     Device* m_loadingDevice;
     wxGauge* m_gauge;
     wxCheckBox* m_checkAll;
+    wxChoice* m_formatChoice;
+    std::vector<ExportFormat> m_choiceFormats;  // the choice's entries, in order
+    ExportFormat m_format;                      // the last format chosen; kept across kinds
     wxBitmap* m_background;
     std::unique_ptr<DhKindTree> m_kindTree;
     std::unique_ptr<DhReportGrids> m_reports;
