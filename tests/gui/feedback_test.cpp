@@ -2,6 +2,10 @@
 // kind is shown.
 #include <gtest/gtest.h>
 
+#include <wx/grid.h>
+
+#include "app/main_frame_idevice_backup.h"
+#include "domain/domain_language.h"
 #include "domain/kind_table.h"
 #include "gui_support.h"
 #include "temp_dir.h"
@@ -20,6 +24,22 @@ TEST(FeedbackTest, KindPageNamesTheBackupAndSaysWhatToDoUntilAKindIsShown) {
     EXPECT_TRUE(demo.page->GetHintText().StartsWith("Choose a kind of content on the left"));
     demo.Select(TreeCtrlIcon_Notes);
     EXPECT_TRUE(demo.page->GetHintText().empty());
+}
+
+// A language change relabels the open grid's headers at once, without reselecting the kind.
+TEST(FeedbackTest, LanguageChangeRelabelsTheOpenGrid) {
+    DemoKindPage demo;
+    ASSERT_NE(demo.device, nullptr);
+    demo.Select(TreeCtrlIcon_CallHistory);
+    wxGrid* grid = demo.page->GetCurrentView();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ("Phone Number", grid->GetColLabelValue(2));
+    wxCommandEvent german(wxEVT_MENU, kLanguageGerman);
+    demo.window->frame->ProcessWindowEvent(german);
+    PumpEvents();
+    EXPECT_EQ("Telefonnummer", grid->GetColLabelValue(2));
+    wxCommandEvent english(wxEVT_MENU, kLanguageEnglish);
+    demo.window->frame->ProcessWindowEvent(english);
 }
 
 }  // namespace

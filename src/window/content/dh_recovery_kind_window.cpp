@@ -177,6 +177,11 @@ void DhRecoveryKindWindow::OnFormatChosen(wxCommandEvent& event) {
 void DhRecoveryKindWindow::ChangeLanguage() {
     SetupString();
     m_kindTree->Retranslate();
+    // The open grid's headers now; its cells are translated as they are drawn.
+    if (m_currentView != nullptr && !KindOf(m_currentKind).picture) {
+        m_reports->SetColumnLabels(m_currentKind, m_currentView);
+        m_currentView->ForceRefresh();
+    }
     Refresh(true);
     Update();
 }
