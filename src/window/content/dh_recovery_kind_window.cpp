@@ -316,9 +316,9 @@ void DhRecoveryKindWindow::DrawPage(wxDC& dc) {
 wxString DhRecoveryKindWindow::GetBackupText() const {
     if (m_device == nullptr) return wxString();
     const wxString name = m_device->deviceName.empty() ? _("Unknown") : m_device->deviceName;
-    return name + "\n" +
-           wxString::Format(_("iOS %s, backed up %s"), m_device->productVersion,
-                            m_device->lastBackupDate);
+    // One fact a line: the room under the tree is narrow.
+    return name + "\n" + wxString::Format(_("iOS %s"), m_device->productVersion) + "\n" +
+           wxString::Format(_("Backed up %s"), m_device->lastBackupDate);
 }
 
 wxString DhRecoveryKindWindow::GetHintText() const {
