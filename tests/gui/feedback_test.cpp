@@ -19,7 +19,7 @@ TEST(FeedbackTest, KindPageNamesTheBackupAndSaysWhatToDoUntilAKindIsShown) {
     testsupport::ScopedTimeZone utc("UTC");
     DemoKindPage demo;
     ASSERT_NE(demo.device, nullptr);
-    EXPECT_EQ("Mia's iPhone\niOS 17.3.1\nBacked up 2024-03-14 09:00:00",
+    EXPECT_EQ("Mia's iPhone\niOS 17.3.1\n2024-03-14 09:00:00",
               demo.page->GetBackupText().utf8_string());
     EXPECT_TRUE(demo.page->GetHintText().StartsWith("Choose a kind of content on the left"));
     demo.Select(TreeCtrlIcon_Notes);

@@ -146,6 +146,7 @@ void DhRecoveryKindWindow::SetupString() {
     m_backButton->SetText(_("Back"), font);
     m_recoverButton->SetText(_("Recover"), font);
     m_checkAll->SetLabel(_("Check All"));
+    m_search->SetDescriptiveText(_("Search"));
     m_checkAll->SetSize(m_checkAll->GetBestSize());
     m_formatChoice->SetToolTip(_("What Recover writes"));
     FillFormatChoice();
@@ -316,9 +317,8 @@ void DhRecoveryKindWindow::DrawPage(wxDC& dc) {
 wxString DhRecoveryKindWindow::GetBackupText() const {
     if (m_device == nullptr) return wxString();
     const wxString name = m_device->deviceName.empty() ? _("Unknown") : m_device->deviceName;
-    // One fact a line: the room under the tree is narrow.
     return name + "\n" + wxString::Format(_("iOS %s"), m_device->productVersion) + "\n" +
-           wxString::Format(_("Backed up %s"), m_device->lastBackupDate);
+           m_device->lastBackupDate;
 }
 
 wxString DhRecoveryKindWindow::GetHintText() const {

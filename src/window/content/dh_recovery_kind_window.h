@@ -76,7 +76,8 @@ public:
     Device* GetDevice() const { return m_device; }
     wxGrid* GetCurrentView() const { return m_currentView; }
     TreeCtrlIcon_Kind GetCurrentKind() const { return m_currentKind; }
-    // The backup shown: device name, iOS version and backup date, a line each; empty without one.
+    // The backup shown: device name, iOS version and backup date, a line each (the room under
+    // the tree is narrow); empty without one.
     wxString GetBackupText() const;
     // What to do, shown while no kind's view is; empty when a view is shown.
     wxString GetHintText() const;

@@ -19,6 +19,7 @@ KindGridTable::KindGridTable(const Device* device, TreeCtrlIcon_Kind kind)
 
 KindGridTable::~KindGridTable() {
     for (wxGridCellAttr* tick : ticks_) tick->DecRef();
+    if (multiLine_ != nullptr) multiLine_->DecRef();
 }
 
 int KindGridTable::RecordAt(int row) const {
@@ -36,6 +37,16 @@ wxString KindGridTable::GetValue(int row, int col) {
 
 wxGridCellAttr* KindGridTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) {
     const int record = RecordAt(row);
+    // A text of several lines starts at the top of its row, so that its first lines show.
+    if (col > 0 && record >= 0 && GetValue(row, col).Find('\n') != wxNOT_FOUND) {
+        if (multiLine_ == nullptr) {
+            multiLine_ = new wxGridCellAttr;
+            multiLine_->SetReadOnly();
+            multiLine_->SetAlignment(wxALIGN_LEFT, wxALIGN_TOP);
+        }
+        multiLine_->IncRef();
+        return multiLine_;
+    }
     if (col != 0 || record < 0) return wxGridTableBase::GetAttr(row, col, kind);
     wxGridCellAttr* tick = ticks_[static_cast<size_t>(record)];
     tick->IncRef();

@@ -60,6 +60,7 @@ private:
     std::vector<wxString> labels_;
     std::vector<wxGridCellAttr*> ticks_;  // one per record, each holding its tick renderer
     std::vector<int> order_;              // record shown by each row
+    wxGridCellAttr* multiLine_ = nullptr;  // the look of a text of several lines
     RowSearch search_rows_;
     wxString search_;
     int sortColumn_ = -1;
