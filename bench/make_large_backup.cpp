@@ -2,14 +2,16 @@
 // messages in 3,000 conversations, 10,000 contacts with 3 numbers each, 50,000 calls, 30,000
 // photos with files, 2,000 notes and 20,000 Safari visits; and the stores of current devices:
 // 2,000 voice memos in CloudRecordings.db, 10,000 reminders, a second Safari profile of 5,000
-// visits and 500 open tabs.
-//   make_large_backup OUTPUT_ROOT
+// visits and 500 open tabs. With a password, the same backup is written encrypted as a device
+// does it (10,000,000 + 10,000 key-derivation rounds) into "large-encrypted".
+//   make_large_backup OUTPUT_ROOT [PASSWORD]
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "backup_builder.h"
+#include "backup_encryption.h"
 #include "call_history_fixture.h"
 #include "contacts_fixture.h"
 #include "notes_fixture.h"
@@ -232,8 +234,8 @@ void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
     rows.reserve(kPhotos);
     for (int i = 0; i < kPhotos; ++i) {
         const bool cameraRoll = i % 10 != 0;
-        const std::string folder = cameraRoll ? "DCIM/1" + std::to_string(i / 1000) + "APPLE"
-                                              : "PhotoData/Sync/100SYNCD";
+        const std::string folder =
+            cameraRoll ? "DCIM/1" + std::to_string(i / 1000) + "APPLE" : "PhotoData/Sync/100SYNCD";
         const std::string name = "IMG_" + std::to_string(10000 + i) + ".JPG";
         rows.push_back({folder, name});
         backup.AddFile("CameraRollDomain", "Media/" + folder + "/" + name, "jpeg bytes");
@@ -243,21 +245,19 @@ void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
                        scratch.Path() + "Photos.sqlite");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_ROOT\n", argv[0]);
-        return 2;
-    }
-    std::string root = argv[1];
-    if (root.back() != '/') root += '/';
+void WriteLarge(const std::string& root, const char* name, const BackupEncryption* encryption) {
     const auto start = std::chrono::steady_clock::now();
     TempDir scratch;
-    BackupBuilder backup(root, "large", ManifestFormat::kDb);
+    BackupBuilder backup(root, name, ManifestFormat::kDb);
     PlistDict info;
     info.String("Device Name", "Benchmark iPhone").String("Product Type", "iPhone15,2");
     backup.WriteInfoPlist(info);
+    if (encryption != nullptr) {
+        PlistDict manifest;
+        encryption->AddTo(manifest);
+        backup.WriteManifestPlist(manifest);
+        backup.Encrypt(encryption);
+    }
 
     WriteAddressBook(scratch.Path() + "ab.sqlitedb", Contacts());
     backup.AddFileFrom("HomeDomain", "Library/AddressBook/AddressBook.sqlitedb",
@@ -286,5 +286,25 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("Wrote %s (%d manifest rows) in %.1f s\n", backup.Path().c_str(), kManifestRows,
                 seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_ROOT [PASSWORD]\n", argv[0]);
+        return 2;
+    }
+    std::string root = argv[1];
+    if (root.back() != '/') root += '/';
+    WriteLarge(root, "large", nullptr);
+    if (argc == 3) {
+        KeybagOptions options;
+        options.password = argv[2];
+        options.iterations = 10000;
+        options.dpIterations = 10000000;
+        const BackupEncryption encryption(options);
+        WriteLarge(root, "large-encrypted", &encryption);
+    }
     return 0;
 }

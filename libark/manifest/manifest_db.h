@@ -23,9 +23,12 @@ public:
 
     ManifestDb();
 
-    // Reads backupPath + "Manifest.db". True when the query ran to its end.
+    // Reads backupPath + "Manifest.db", or the file SetDatabaseFile named. True when the query
+    // ran to its end.
     bool ReadDb(const char* backupPath);
     bool Read(const char* backupPath) override { return ReadDb(backupPath); }
+    // The database to read instead of the backup's own: the decrypted copy of an encrypted one.
+    void SetDatabaseFile(const std::string& file) { databaseFile_ = file; }
 
     using RecordList = std::vector<std::unique_ptr<DBFileRecord>>;
 
@@ -40,6 +43,7 @@ private:
                 const char* relativePath, const char* flags);
 
     RecordList records_;
+    std::string databaseFile_;
 };
 
 #endif

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "common/image_util.h"
+#include "domain/device.h"
 #include "domain/domain_ark.h"
+#include "domain/domain_unlock.h"
 #include "domain/heif_picture.h"
 #include "domain/kind_records.h"
 #include "domain/video_frame.h"
@@ -136,6 +138,8 @@ void DomainArk::LoadImageShow(void* request) {
     // Only pictures with a thumbnail are announced; a cancel request stops before the next one.
     for (; made < count && (job->cancel == nullptr || !job->cancel->load()); ++made) {
         Photo* photo = (*photos)[made].get();
+        const PlainFileUse use(job->device != nullptr ? job->device->backup : nullptr,
+                               photo->path);
         photo->thumbnail = MakeThumbnail(photo->path);
         if (made - batchStart + 1 == kBatchSize) {
             SendBatch(*job, batchStart, made);

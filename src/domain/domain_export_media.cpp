@@ -1,8 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "domain/device.h"
 #include "domain/domain_export.h"
 #include "domain/domain_export_file.h"
+#include "domain/domain_unlock.h"
 #include "domain/export_report.h"
 
 namespace {
@@ -29,13 +31,22 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
             continue;
         }
         const Record& record = *list.at(index);
+        BackupDevice* backup = obj->device != nullptr ? obj->device->backup : nullptr;
+        const PlainFileUse use(backup, record.*source);
+        if (!use.IsReadable()) {
+            ++failed;
+            continue;
+        }
         const std::string from = Utf8Cell(record.*source);
         const std::string to = folder + SafeFileName(Utf8Cell(record.*name));
-        bool copied = ExportFile(from.c_str(), to.c_str()) == 0;
+        bool copied = ExportFile(from.c_str(), to.c_str(), obj->problems) == 0;
         if (companionSource != nullptr && !(record.*companionSource).empty()) {
             const std::string companion = Utf8Cell(record.*companionSource);
             const std::string companionTo = folder + SafeFileName(Utf8Cell(record.*companionName));
-            copied = ExportFile(companion.c_str(), companionTo.c_str()) == 0 && copied;
+            const PlainFileUse companionUse(backup, record.*companionSource);
+            copied = companionUse.IsReadable() &&
+                     ExportFile(companion.c_str(), companionTo.c_str(), obj->problems) == 0 &&
+                     copied;
         }
         if (!copied) ++failed;
     }

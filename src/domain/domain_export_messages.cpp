@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "domain/device.h"
 #include "domain/domain_export.h"
 #include "domain/domain_export_file.h"
 #include "domain/export_report.h"
+#include "domain/domain_unlock.h"
 #include "domain/message_parts.h"
 #include "domain/record_marks.h"
 
@@ -21,12 +23,15 @@ public:
     AttachmentCopier(const ExportObj& obj, const char* reportFile)
         : folderName_(Utf8Cell(wxFileName(TranslateForExport(obj, reportFile)).GetName()) +
                       "_files"),
-          folder_(Utf8Cell(obj.output_dir) + "/" + folderName_) {}
+          folder_(Utf8Cell(obj.output_dir) + "/" + folderName_),
+          backup_(obj.device != nullptr ? obj.device->backup : nullptr) {}
 
     // The link of one attachment; without a copy only its name, as text.
     ReportLink Copy(const MessageAttachment& attachment) {
         ReportLink link{Utf8Cell(attachment.fileName), ""};
         if (attachment.path.empty() || !MakeFolder()) return link;
+        const PlainFileUse use(backup_, attachment.path);
+        if (!use.IsReadable()) return link;
         std::string written;
         const std::string dest = folder_ + "/" + SafeFileName(link.text);
         if (ExportFileAs(Utf8Cell(attachment.path).c_str(), dest.c_str(), &written) != 0) {
@@ -38,15 +43,13 @@ public:
 
 private:
     bool MakeFolder() {
-        if (!made_) {
-            made_ = wxFileName::Mkdir(wxString::FromUTF8(folder_), wxS_DIR_DEFAULT,
-                                      wxPATH_MKDIR_FULL);
-        }
+        if (!made_) made_ = MakeExportFolder(folder_);
         return made_;
     }
 
     std::string folderName_;
     std::string folder_;
+    BackupDevice* backup_;  // decrypts an encrypted backup's attachment for its copy
     bool made_ = false;
 };
 

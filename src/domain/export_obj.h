@@ -10,6 +10,7 @@
 #include "domain/kind_records.h"
 
 class Device;
+class ExportProblems;
 class wxEvtHandler;
 class wxGrid;
 class wxTranslations;
@@ -28,6 +29,8 @@ struct ExportObj {
     // language change on the window thread replaces the toolkit's own catalog under it.
     // Null: the toolkit's current catalog.
     std::shared_ptr<const wxTranslations> translations;
+    // Where the export notes why items were not written; set by DomainExport::ExportData.
+    ExportProblems* problems = nullptr;
 };
 
 #endif

@@ -48,5 +48,6 @@ std::vector<std::string> TranslatedLabels(const ExportObj& obj,
 bool WriteReportFile(const ExportObj& obj, DhArray& table, const ReportName& name) {
     const std::string templatePath = Utf8Cell(AppUtil::getInstallDirectory() + "/template.html");
     const std::string reportPath = Utf8Cell(obj.output_dir + TranslateForExport(obj, name.file));
-    return GenerateHtml(templatePath.c_str(), reportPath.c_str(), table.Rows(), name.title);
+    return GenerateHtml(templatePath.c_str(), reportPath.c_str(), table.Rows(), name.title,
+                        obj.problems);
 }

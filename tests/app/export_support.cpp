@@ -1,13 +1,21 @@
 #include "export_support.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cerrno>
 #include <cstring>
 
 #include "domain/domain_export.h"
+#include "domain/export_problems.h"
 #include "temp_dir.h"
 
 namespace exporttest {
@@ -88,6 +96,7 @@ Finished RunExport(TreeCtrlIcon_Kind kind, const Device& device, std::vector<int
         finished.id = event.GetId();
         finished.failed = event.GetInt();
         finished.folder = event.GetString().ToStdString(wxConvUTF8);
+        finished.causes = event.GetPayload<ExportProblems>().Describe().utf8_string();
     });
     auto* obj = new ExportObj;
     obj->handler = &handler;
@@ -113,6 +122,97 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string InChild(const std::function<std::string()>& body) {
+    int channel[2];
+    if (pipe(channel) != 0) return "child failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const std::string answer = body();
+        size_t sent = 0;
+        while (sent < answer.size()) {
+            const ssize_t n = write(channel[1], answer.data() + sent, answer.size() - sent);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        // No exit handlers: the child's copy of the test process must not report or clean up.
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string answer;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) answer.append(buffer, n);
+    close(channel[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return "child failed";
+    }
+    return answer;
+}
+
+namespace {
+
+bool WriteText(const char* path, const std::string& text) {
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    return written;
+}
+
+// A user namespace in which this process is root, so that it may mount.
+bool EnterUserNamespace(std::string* why) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        *why = std::string("no user namespace: ") + std::strerror(errno);
+        return false;
+    }
+    WriteText("/proc/self/setgroups", "deny");
+    if (!WriteText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+        !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+        *why = "user namespace without an id map";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool MountSmallFolder(const std::string& folder, unsigned long bytes, std::string* why) {
+    if (unshare(CLONE_NEWNS) != 0 && !EnterUserNamespace(why)) return false;
+    // Nothing mounted here may reach the rest of the system.
+    if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        *why = std::string("mounts cannot be made private: ") + std::strerror(errno);
+        return false;
+    }
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+        *why = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool RemountReadOnly(const std::string& folder, std::string* why) {
+    if (mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0) return true;
+    *why = std::string("remounting read-only failed: ") + std::strerror(errno);
+    return false;
+}
+
+bool DropRootRights(std::string* why) {
+    if (geteuid() != 0) return true;
+    const uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+        setresuid(nobody, nobody, nobody) != 0) {
+        *why = std::string("cannot become nobody: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes) {

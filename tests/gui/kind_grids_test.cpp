@@ -292,7 +292,9 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
         const int col = index % 5;
         SCOPED_TRACE(index);
         EXPECT_TRUE(grid->IsReadOnly(row, col));
-        auto* cell = dynamic_cast<DhPhotoCheckCellRender*>(grid->GetCellRenderer(row, col));
+        // The "--" cells hand out the grid's default renderer: its reference is dropped too.
+        const wxGridCellRendererPtr renderer(grid->GetCellRenderer(row, col));
+        auto* cell = dynamic_cast<DhPhotoCheckCellRender*>(renderer.get());
         if (index < 12) {
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->m_text, (*photos)[index]->file_name);
@@ -302,7 +304,6 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
             EXPECT_EQ(cell, nullptr);
             EXPECT_EQ(grid->GetCellValue(row, col), "--");
         }
-        if (cell != nullptr) cell->DecRef();
     }
 
     auto click = [&](int row, int col) {
@@ -310,10 +311,9 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
         grid->GetEventHandler()->ProcessEvent(event);
     };
     auto ticked = [&](int row, int col) {
-        auto* cell = dynamic_cast<DhPhotoCheckCellRender*>(grid->GetCellRenderer(row, col));
-        const int value = cell != nullptr ? cell->m_checked : -1;
-        if (cell != nullptr) cell->DecRef();
-        return value;
+        const wxGridCellRendererPtr renderer(grid->GetCellRenderer(row, col));
+        auto* cell = dynamic_cast<DhPhotoCheckCellRender*>(renderer.get());
+        return cell != nullptr ? cell->m_checked : -1;
     };
     click(1, 3);
     EXPECT_NE(ticked(1, 3), 0);

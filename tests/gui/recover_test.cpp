@@ -174,7 +174,7 @@ TEST_F(RecoverTest, CheckAllNothingTickedCancelAndFailureAreTold) {
     shown = Recover(out_.Path() + "file/sub", wxID_OK, false);
     ASSERT_EQ(2u, shown.size());
     EXPECT_EQ(std::to_string(notes->size()) + " item(s) could not be written to:\n" + out_.Path() +
-                  "file/sub",
+                  "file/sub\nCause: folder not found",
               shown[1].message);
     EXPECT_TRUE(kind_->GetBackButton()->IsEnabled());
     EXPECT_EQ(100, kind_->GetGauge()->GetValue());

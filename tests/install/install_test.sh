@@ -25,8 +25,10 @@ pkg-config --exists libark || fail "pkg-config does not accept libark.pc"
 awk '/^```c$/ { inside = 1; next } /^```$/ && inside { exit } inside' "$readme" >"$work/list_backups.c"
 [ -s "$work/list_backups.c" ] || fail "README holds no C example"
 # shellcheck disable=SC2046  # pkg-config's words are separate arguments
-cc -std=c99 -Wall -Wextra -Werror -o "$work/list_backups" "$work/list_backups.c" \
-    $(pkg-config --cflags --libs libark) || fail "the example does not build against the install"
+# shellcheck disable=SC2086  # the extra flags (a sanitized build's) are separate words too
+cc -std=c99 -Wall -Wextra -Werror ${QUILLMARK_EXAMPLE_CFLAGS:-} -o "$work/list_backups" \
+    "$work/list_backups.c" $(pkg-config --cflags --libs libark) ||
+    fail "the example does not build against the install"
 
 # It runs on the installed library, not on the build tree's.
 ldd "$work/list_backups" | grep -q "=> $prefix/.*/libark\.so\." ||

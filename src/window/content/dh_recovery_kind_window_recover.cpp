@@ -7,6 +7,7 @@
 #include "common/product.h"
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
+#include "domain/export_problems.h"
 #include "domain/export_report.h"
 #include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
@@ -88,7 +89,9 @@ void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
 void DhRecoveryKindWindow::ShowExportFailures(const wxThreadEvent& finished) {
     const int failed = finished.GetInt();
     if (failed == 0) return;
-    wxMessageBox(wxString::Format(_("%d item(s) could not be written to:\n%s"), failed,
-                                  finished.GetString()),
-                 GetWholeProductAlias(), wxOK | wxCENTRE | wxICON_WARNING, nullptr);
+    wxString message =
+        wxString::Format(_("%d item(s) could not be written to:\n%s"), failed, finished.GetString());
+    const wxString causes = finished.GetPayload<ExportProblems>().Describe();
+    if (!causes.empty()) message += "\n" + wxString::Format(_("Cause: %s"), causes);
+    wxMessageBox(message, GetWholeProductAlias(), wxOK | wxCENTRE | wxICON_WARNING, nullptr);
 }
