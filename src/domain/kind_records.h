@@ -168,6 +168,7 @@ public:
     wxString path;
     wxString size;  // formatted byte count
     bool deleted = false;  // in "Recently Deleted"
+    wxString folder;       // the folder the user filed it in
 };
 
 // A picture of the camera roll or photo library, or a message attachment.

@@ -373,6 +373,7 @@ void FillVoiceMemos(VoiceMemos& memo, plist_t item) {
     memo.path = StringOf(item, "path");
     memo.size = SizeOf(item);
     memo.deleted = UIntOf(item, "deleted") != 0;
+    memo.folder = StringOf(item, "folder");
 }
 
 std::unique_ptr<KindDescription> VoiceMemosKind() {
@@ -386,6 +387,7 @@ std::unique_ptr<KindDescription> VoiceMemosKind() {
             {wxTRANSLATE("Date Time"), 150, [](const VoiceMemos& m) { return m.date; }},
             {wxTRANSLATE("Duration"), 70, [](const VoiceMemos& m) { return m.duration; }},
             {wxTRANSLATE("Size"), 80, [](const VoiceMemos& m) { return m.size; }},
+            {wxTRANSLATE("Folder"), 100, [](const VoiceMemos& m) { return m.folder; }},
             {nullptr, 0, [](const VoiceMemos& m) { return m.path; }},
         },
         DomainExport::ExportVoiceMemos);

@@ -91,8 +91,8 @@ TEST(RecordMarksTest, NewFactsShowAsMarksAfterTheOldTexts) {
           "2024-03-02 10:00:00"}},
         {"memo in the trash", TreeCtrlIcon_VoiceMemos,
          {{"name", "a.m4a"}, {"title", "Talk"}, {"date", "d"}, {"duration", "t"},
-          {"deleted", uint64_t{1}}, {"size", uint64_t{2048}}},
-         {"1", "a.m4a", "Talk [Recently Deleted]", "d", "t", "2.0 KB", ""}},
+          {"deleted", uint64_t{1}}, {"size", uint64_t{2048}}, {"folder", "Lectures"}},
+         {"1", "a.m4a", "Talk [Recently Deleted]", "d", "t", "2.0 KB", "Lectures", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

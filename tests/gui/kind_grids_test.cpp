@@ -164,8 +164,8 @@ std::vector<ReportCase> ReportCases() {
          },
          {"Buy", "Shop", "D", "Done", "s", "UTC", "c", "f"}},
         {TreeCtrlIcon_VoiceMemos,
-         {"ID", "Name", "Title", "Date Time", "Duration", "Size"},
-         {80, 160, 140, 150, 70, 80},
+         {"ID", "Name", "Title", "Date Time", "Duration", "Size", "Folder"},
+         {80, 160, 140, 150, 70, 80, 100},
          [](Device& d, TreeCtrlIcon_Kind k) {
              TwoRecords<VoiceMemos>(d, k, [](VoiceMemos& m) {
                  m.name = "Memo";
@@ -173,10 +173,11 @@ std::vector<ReportCase> ReportCases() {
                  m.date = "d";
                  m.duration = "00:00:03";
                  m.size = "1.00 KB";
+                 m.folder = "Lectures";
                  m.path = "/backup/ab/abcdef";
              });
          },
-         {"Memo", "Talk", "d", "00:00:03", "1.00 KB", "/backup/ab/abcdef"}},
+         {"Memo", "Talk", "d", "00:00:03", "1.00 KB", "Lectures", "/backup/ab/abcdef"}},
     };
 }
 
@@ -219,7 +220,7 @@ TEST_F(KindGridsTest, EachReportKindShowsItsColumnsAndRows) {
             EXPECT_EQ(grid->GetColSize(static_cast<int>(col)), c.widths[col]);
         }
         if (hidden != 0) {
-            EXPECT_FALSE(grid->IsColShown(6));
+            EXPECT_FALSE(grid->IsColShown(static_cast<int>(c.labels.size())));
         }
         for (int row = 0; row < 2; ++row) {
             auto* check = dynamic_cast<DhPhotoCheckCellRender*>(grid->GetCellRenderer(row, 0));
