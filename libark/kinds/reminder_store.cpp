@@ -47,10 +47,10 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 // Called for every manifest record, so it allocates nothing and looks at the domain first: the
 // lengths of other domains differ, which turns most records away before their paths are read.
-bool IsReminderStore(const std::string& domain, const std::string& relativePath) {
+bool IsReminderStore(std::string_view domain, std::string_view relativePath) {
     for (const StoreFolder& place : kStoreFolders) {
         if (domain != place.domain || !StartsWith(relativePath, place.folder)) continue;
-        const std::string_view name = std::string_view(relativePath).substr(place.folder.size());
+        const std::string_view name = relativePath.substr(place.folder.size());
         // The -wal and -shm files beside a store end otherwise; sub-folders are not stores.
         return name.size() > kStorePrefix.size() + kStoreSuffix.size() &&
                StartsWith(name, kStorePrefix) && EndsWith(name, kStoreSuffix) &&
