@@ -140,7 +140,7 @@ void DomainArk::LoadImageShow(void* request) {
         Photo* photo = (*photos)[made].get();
         const PlainFileUse use(job->device != nullptr ? job->device->backup : nullptr,
                                photo->path);
-        photo->thumbnail = MakeThumbnail(photo->path);
+        photo->thumbnail.reset(MakeThumbnail(photo->path));
         if (made - batchStart + 1 == kBatchSize) {
             SendBatch(*job, batchStart, made);
             batchStart = made + 1;

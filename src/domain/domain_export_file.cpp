@@ -98,6 +98,18 @@ int ExportFileAs(const char* source_path, const char* dest_path, std::string* wr
     return -1;
 }
 
+bool WriteWholeFile(const std::string& path, const std::string& bytes,
+                    ExportProblems* problems) {
+    StagedFile out;
+    if (out.Create(path) &&
+        std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) {
+        out.Fail(errno);
+    }
+    const bool written = out.Stream() != nullptr && out.Replace();
+    if (!written && problems != nullptr) problems->AddWriteFailure(out.Error());
+    return written;
+}
+
 bool MakeExportFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0755) == 0) return true;
     struct stat st;

@@ -5,6 +5,12 @@
 
 class ExportProblems;
 
+// Writes bytes to path, replacing a file of that name. False when it could not be written whole;
+// no partial file is left then.
+// The cause goes to problems when given.
+bool WriteWholeFile(const std::string& path, const std::string& bytes,
+                    ExportProblems* problems = nullptr);
+
 // Copies source_path to dest_path, or to the free name FileUtil::GetNewFileName derives from it;
 // nothing existing is overwritten and no link is written through. The copy is made under a
 // temporary name in the destination folder and takes its name only when complete. 0 when the

@@ -29,7 +29,7 @@ bool WriteLine(const std::string& line, FILE* out) {
 
 // errno of the first write that failed; 0 when all went out.
 int WriteReport(const std::string& templ, const std::vector<std::string>& rows,
-                const std::string& title, FILE* out) {
+                const std::string& title, const std::vector<std::string>& header, FILE* out) {
     size_t start = 0;
     while (start < templ.size()) {
         size_t end = templ.find('\n', start);
@@ -43,6 +43,10 @@ int WriteReport(const std::string& templ, const std::vector<std::string>& rows,
             for (const std::string& row : rows) {
                 if (!WriteLine(row, out)) return errno;
             }
+        } else if (line.find("<dl") != std::string::npos) {
+            for (const std::string& fact : header) {
+                if (!WriteLine(fact, out)) return errno;
+            }
         }
     }
     return 0;
@@ -53,14 +57,20 @@ int WriteReport(const std::string& templ, const std::vector<std::string>& rows,
 bool GenerateHtml(const char* template_path, const char* output_path,
                   std::vector<std::string>& table_rows, const char* title,
                   ExportProblems* problems) {
+    return GenerateHtml(template_path, output_path, table_rows, title, {}, problems);
+}
+
+bool GenerateHtml(const char* template_path, const char* output_path,
+                  std::vector<std::string>& table_rows, const char* title,
+                  const std::vector<std::string>& header_lines, ExportProblems* problems) {
     std::string templ;
     StagedFile out;
     bool written = ReadWhole(template_path, &templ);
     if (!written) {
         out.Fail(errno);
     } else if (out.Create(output_path)) {
-        const int error = WriteReport(templ, table_rows,
-                                      EscapeHtml(title != nullptr ? title : ""), out.Stream());
+        const int error = WriteReport(templ, table_rows, EscapeHtml(title != nullptr ? title : ""),
+                                      header_lines, out.Stream());
         if (error != 0) out.Fail(error);
         written = out.Replace();
     } else {

@@ -15,5 +15,9 @@ class ExportProblems;
 bool GenerateHtml(const char* template_path, const char* output_path,
                   std::vector<std::string>& table_rows, const char* title,
                   ExportProblems* problems = nullptr);
+// The same, writing header_lines (complete markup) after the line holding "<dl".
+bool GenerateHtml(const char* template_path, const char* output_path,
+                  std::vector<std::string>& table_rows, const char* title,
+                  const std::vector<std::string>& header_lines, ExportProblems* problems);
 
 #endif

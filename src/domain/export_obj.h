@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "domain/export_format.h"
 #include "domain/kind_records.h"
 
 class Device;
@@ -23,6 +24,7 @@ struct ExportObj {
     wxString output_dir;
     TreeCtrlIcon_Kind kind = TreeCtrlIcon_CallHistory;
     std::vector<int> rows;  // indexes into the kind's records, in export order
+    ExportFormat format = ExportFormat::Html;
     // Set when the export should stop; checked before each item. Null: never.
     const std::atomic<bool>* cancel = nullptr;
     // The catalog as it stood when the export was asked for, read by the export thread: a

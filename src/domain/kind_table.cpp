@@ -143,7 +143,7 @@ wxString OthersText(const Contact& contact) {
 }
 
 std::unique_ptr<KindDescription> ContactsKind() {
-    return MakeKind<Contact>(
+    auto row = MakeKind<Contact>(
         TreeCtrlIcon_Contacts, wxTRANSLATE("Contacts"), "image/content/contacts.png",
         &Device::contacts, FillContact,
         {
@@ -158,6 +158,8 @@ std::unique_ptr<KindDescription> ContactsKind() {
             {wxTRANSLATE("Nick Name"), 80, [](const Contact& c) { return c.nickName; }},
         },
         DomainExport::ExportContacts);
+    row->formats |= FormatBit(ExportFormat::VCard);
+    return row;
 }
 
 // ---- Messages: one record per conversation, its messages inside.
@@ -328,7 +330,7 @@ wxString CreatedOf(const Calendar& c) { return c.creation_date; }
 wxString CompletedOf(const Calendar& c) { return c.completion_date; }
 
 std::unique_ptr<KindDescription> CalendarKind() {
-    return MakeKind<Calendar>(
+    auto row = MakeKind<Calendar>(
         TreeCtrlIcon_Calendar, wxTRANSLATE("Calendar"), "image/content/calendar.png",
         &Device::calendar, FillCalendar,
         {
@@ -343,10 +345,12 @@ std::unique_ptr<KindDescription> CalendarKind() {
             {wxTRANSLATE("All Day"), 102, [](const Calendar& c) { return c.all_day; }},
         },
         DomainExport::ExportCalendar);
+    row->formats |= FormatBit(ExportFormat::ICalendar);
+    return row;
 }
 
 std::unique_ptr<KindDescription> RemindersKind() {
-    return MakeKind<Calendar>(
+    auto row = MakeKind<Calendar>(
         TreeCtrlIcon_Reminders, wxTRANSLATE("Reminders"), "image/content/reminders.png",
         &Device::reminders, FillCalendar,
         {
@@ -361,6 +365,8 @@ std::unique_ptr<KindDescription> RemindersKind() {
             {wxTRANSLATE("Completed Date Time"), 140, CompletedOf},
         },
         DomainExport::ExportReminders);
+    row->formats |= FormatBit(ExportFormat::ICalendar);
+    return row;
 }
 
 // ---- Voice memos: a report with the recording's path in a hidden column, exported as copies.
@@ -416,7 +422,7 @@ std::unique_ptr<KindDescription> PictureKind(TreeCtrlIcon_Kind kind, const char*
 
 using KindRows = std::array<std::unique_ptr<KindDescription>, kDeviceKindCount>;
 
-KindRows MakeRows() {
+KindRows MakeRowsWithoutKeys() {
     return {
         CallHistoryKind(),
         ContactsKind(),
@@ -437,7 +443,24 @@ KindRows MakeRows() {
     };
 }
 
+KindRows MakeRows() {
+    static const char* const kKeys[kDeviceKindCount] = {
+        "call_history", "contacts",  "messages",    "message_attachments", "notes",  "safari",
+        "calendar",     "reminders", "voice_memos", "camera_roll",         "photos",
+    };
+    KindRows rows = MakeRowsWithoutKeys();
+    for (size_t kind = 0; kind < rows.size(); ++kind) rows[kind]->key = kKeys[kind];
+    return rows;
+}
+
 }  // namespace
+
+const KindDescription* FindKindByKey(const std::string& key) {
+    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+        if (key == KindOf(kind).key) return &KindOf(kind);
+    }
+    return nullptr;
+}
 
 const KindDescription* FindKind(int kind) {
     static const KindRows rows = MakeRows();

@@ -41,19 +41,38 @@ std::string Unescape(const std::string& text) {
     return plain;
 }
 
-std::vector<std::string> SplitCells(const std::string& row, bool header) {
-    const std::string open = header ? "<th>" : "<td>";
-    const std::string close = header ? "</th>" : "</td>";
-    std::vector<std::string> cells;
+// Cell texts are escaped, so any "<" in a cell opens the report's own markup (a link).
+std::string WithoutMarkup(const std::string& cell) {
+    std::string text;
+    bool inTag = false;
+    for (const char c : cell) {
+        if (c == '<') inTag = true;
+        if (!inTag) text += c;
+        if (c == '>') inTag = false;
+    }
+    return text;
+}
+
+std::string LinkOf(const std::string& cell) {
+    static const std::string kOpen = "<a href=\"";
+    if (cell.compare(0, kOpen.size(), kOpen) != 0) return "";
+    const size_t end = cell.find('"', kOpen.size());
+    return end == std::string::npos ? "" : Unescape(cell.substr(kOpen.size(), end - kOpen.size()));
+}
+
+void SplitCells(const std::string& row, ReportRow* parsed) {
+    const std::string open = parsed->header ? "<th>" : "<td>";
+    const std::string close = parsed->header ? "</th>" : "</td>";
     size_t at = 0;
     while ((at = row.find(open, at)) != std::string::npos) {
         const size_t start = at + open.size();
         const size_t end = row.find(close, start);
         if (end == std::string::npos) break;
-        cells.push_back(Unescape(row.substr(start, end - start)));
+        const std::string cell = row.substr(start, end - start);
+        parsed->cells.push_back(Unescape(WithoutMarkup(cell)));
+        parsed->links.push_back(LinkOf(cell));
         at = end + close.size();
     }
-    return cells;
 }
 
 }  // namespace
@@ -75,7 +94,7 @@ Report ReadReport(const std::string& path) {
         const std::string row = report.text.substr(at + 4, end - at - 4);
         ReportRow parsed;
         parsed.header = row.compare(0, 4, "<th>") == 0;
-        parsed.cells = SplitCells(row, parsed.header);
+        SplitCells(row, &parsed);
         report.rows.push_back(parsed);
         at = end + 5;
     }

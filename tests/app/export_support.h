@@ -18,6 +18,7 @@ namespace exporttest {
 struct ReportRow {
     bool header = false;
     std::vector<std::string> cells;  // character references resolved, as a reader sees them
+    std::vector<std::string> links;  // per cell the address it links to, or empty
 };
 
 // A report as a browser's reader would take it apart.

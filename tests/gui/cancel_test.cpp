@@ -71,7 +71,7 @@ std::unique_ptr<PhotoList> CopiesOf(const std::string& path, int count, bool thu
         auto photo = std::make_unique<Photo>();
         photo->path = wxString::FromUTF8(path);
         photo->file_name = wxString::Format("IMG_%05d.JPG", i);
-        if (thumbnails) photo->thumbnail = new wxBitmap(1, 1);
+        if (thumbnails) photo->thumbnail.reset(new wxBitmap(1, 1));
         photos->push_back(std::move(photo));
     }
     return photos;

@@ -277,7 +277,7 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
     for (int i = 0; i < 12; ++i) {
         auto* photo = new Photo;
         photo->file_name = "IMG_" + std::to_string(i) + ".PNG";
-        photo->thumbnail = new wxBitmap(10, 10);
+        photo->thumbnail.reset(new wxBitmap(10, 10));
         photos->emplace_back(photo);
     }
     Open();
@@ -299,7 +299,7 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
         if (index < 12) {
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->m_text, (*photos)[index]->file_name);
-            EXPECT_EQ(cell->m_bitmap, (*photos)[index]->thumbnail);
+            EXPECT_EQ(cell->m_bitmap, (*photos)[index]->thumbnail.get());
             EXPECT_EQ(grid->GetCellValue(row, col), " ");
         } else {
             EXPECT_EQ(cell, nullptr);

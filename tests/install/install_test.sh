@@ -45,4 +45,14 @@ cut -f 2 "$work/listed" | sort | diff -u "$work/names" - || fail "the example li
 mkdir "$work/empty"
 [ -z "$(QUILLMARK_BACKUP_ROOT="$work/empty" "$work/list_backups")" ] ||
     fail "the example lists backups in an empty folder"
+# The command-line exporter from the installed command (a link into the program's folder): it
+# finds its template there and links no window library; its man page is installed.
+cli="$prefix/bin/quillmark-export"
+[ -x "$cli" ] || fail "no quillmark-export command installed"
+! ldd "$cli" | grep -q "libwx_gtk\|libgtk" || fail "quillmark-export links the window library"
+[ -n "$(find "$prefix" -name quillmark-export.1)" ] || fail "no quillmark-export man page"
+QUILLMARK_BACKUP_ROOT="$work/backups" "$cli" export "Leo's iPhone" --kinds notes --out "$work/notes" ||
+    fail "the installed quillmark-export does not export"
+grep -q "<table" "$work/notes/Notes.html" || fail "the installed quillmark-export wrote no report"
+
 echo "README's C example builds with pkg-config against $prefix and lists $(wc -l <"$work/listed") backups"

@@ -1,4 +1,5 @@
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 
@@ -62,6 +63,10 @@ void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
     obj->handler = GetEventHandler();
     obj->kind = m_currentKind;
     obj->device = m_device;
+    const int chosen = m_formatChoice->GetSelection();
+    if (chosen >= 0 && static_cast<size_t>(chosen) < m_choiceFormats.size()) {
+        obj->format = m_choiceFormats[static_cast<size_t>(chosen)];
+    }
     CollectSelectedItems(obj.get());
     if (obj->rows.empty()) {
         ShowNoItemSelected();
