@@ -1,17 +1,22 @@
 // Writes one large Manifest.db backup for the benchmarks: 300,000 manifest rows, 200,000
-// messages in 3,000 conversations, 10,000 contacts with 3 numbers each, 50,000 calls, 30,000
-// photos with files, 2,000 notes and 20,000 Safari visits.
-//   make_large_backup OUTPUT_ROOT
+// messages in 3,000 conversations with 4,000 pictures (half of them backed up), 10,000
+// contacts with 3 numbers each, 50,000 calls, 30,000 photos with files, 2,000 notes, 20,000
+// Safari visits, 10,000 calendar events, 2,000 reminders and 1,000 voice memos with files.
+// SCALE (a whole number, 1 by default) multiplies every count, so that growth shows.
+//   make_large_backup OUTPUT_ROOT [SCALE]
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "backup_builder.h"
+#include "calendar_fixture.h"
 #include "call_history_fixture.h"
 #include "contacts_fixture.h"
 #include "notes_fixture.h"
 #include "photos_fixture.h"
+#include "recordings_fixture.h"
 #include "safari_fixture.h"
 #include "message_store_fixture.h"
 #include "typed_stream_archive.h"
@@ -21,14 +26,18 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kManifestRows = 300000;
-constexpr int kConversations = 3000;
-constexpr int kMessages = 200000;
-constexpr int kContacts = 10000;
-constexpr int kCalls = 50000;
-constexpr int kPhotos = 30000;
-constexpr int kNotes = 2000;
-constexpr int kVisits = 20000;
+// Counts at scale 1; main multiplies them.
+int gManifestRows = 300000;
+int gConversations = 3000;
+int gMessages = 200000;
+int gContacts = 10000;
+int gCalls = 50000;
+int gPhotos = 30000;
+int gNotes = 2000;
+int gVisits = 20000;
+int gEvents = 10000;
+int gReminders = 2000;
+int gMemos = 1000;
 constexpr double kNow = 732099600;  // 2024-03-14 in seconds since 2001
 
 std::string Number(int person, int slot) {
@@ -41,7 +50,7 @@ std::string Number(int person, int slot) {
 AddressBookRows Contacts() {
     AddressBookRows rows;
     int64_t uid = 1;
-    for (int i = 0; i < kContacts; ++i) {
+    for (int i = 0; i < gContacts; ++i) {
         AbPersonRow person;
         person.rowid = i + 1;
         person.first = "First" + std::to_string(i);
@@ -71,7 +80,7 @@ std::string AttachmentPath(int i) {
 MessageStore Messages() {
     MessageStore store;
     store.shape = MessageStoreShape::kIos18;
-    for (int c = 0; c < kConversations; ++c) {
+    for (int c = 0; c < gConversations; ++c) {
         std::string id = Number(c * 7, 0);
         if (c % 3 == 0) id = "+44207946" + std::to_string(c);
         if (c % kGroupEvery == 0) {
@@ -82,10 +91,10 @@ MessageStore Messages() {
             store.chats.push_back({id, {id}, false, ""});
         }
     }
-    store.messages.reserve(kMessages);
-    for (int i = 0; i < kMessages; ++i) {
+    store.messages.reserve(gMessages);
+    for (int i = 0; i < gMessages; ++i) {
         StoreMessage message;
-        message.chat = static_cast<size_t>(i % kConversations);
+        message.chat = static_cast<size_t>(i % gConversations);
         const StoreChat& chat = store.chats[message.chat];
         if (i % 2 != 0) message.sender = chat.members[static_cast<size_t>(i / 2) % chat.members.size()];
         const std::string text = "Message number " + std::to_string(i) + " with a little text in it";
@@ -94,10 +103,10 @@ MessageStore Messages() {
         } else {
             message.text = text;
         }
-        message.date = (static_cast<int64_t>(kNow) - kMessages + i) * 1000000000LL;
-        if (i % kReactionEvery == kReactionEvery - 1 && i >= kConversations) {
+        message.date = (static_cast<int64_t>(kNow) - gMessages + i) * 1000000000LL;
+        if (i % kReactionEvery == kReactionEvery - 1 && i >= gConversations) {
             message.reactionType = 2000 + i % 6;
-            message.target = static_cast<size_t>(i - kConversations);
+            message.target = static_cast<size_t>(i - gConversations);
             message.text = std::nullopt;
             message.body = std::nullopt;
         }
@@ -111,15 +120,15 @@ MessageStore Messages() {
 }
 
 void AddAttachmentFiles(BackupBuilder& backup) {
-    for (int i = 0; i < kMessages; i += kAttachmentEvery * 2) {
+    for (int i = 0; i < gMessages; i += kAttachmentEvery * 2) {
         backup.AddFile("MediaDomain", AttachmentPath(i), "picture " + std::to_string(i));
     }
 }
 
 std::vector<CallRecordRow> Calls() {
-    std::vector<CallRecordRow> rows(kCalls);
-    for (int i = 0; i < kCalls; ++i) {
-        rows[i].address = Number(i % kContacts, i % 3);
+    std::vector<CallRecordRow> rows(gCalls);
+    for (int i = 0; i < gCalls; ++i) {
+        rows[i].address = Number(i % gContacts, i % 3);
         rows[i].date = kNow - i * 600.0;
         rows[i].originated = i % 2;
         rows[i].duration = i % 900;
@@ -131,8 +140,8 @@ std::vector<CallRecordRow> Calls() {
 }
 
 std::vector<NoteStoreRow> Notes() {
-    std::vector<NoteStoreRow> rows(kNotes);
-    for (int i = 0; i < kNotes; ++i) {
+    std::vector<NoteStoreRow> rows(gNotes);
+    for (int i = 0; i < gNotes; ++i) {
         rows[i].created = kNow - i * 3600.0;
         rows[i].modified = kNow - i * 1800.0;
         rows[i].title = "Note " + std::to_string(i);
@@ -146,11 +155,11 @@ std::vector<NoteStoreRow> Notes() {
 void AddSafari(BackupBuilder& backup, const TempDir& scratch) {
     std::vector<HistoryItemRow> items;
     std::vector<HistoryVisitRow> visits;
-    for (int i = 0; i < kVisits / 4; ++i) {
+    for (int i = 0; i < gVisits / 4; ++i) {
         items.push_back({i + 1, "https://site" + std::to_string(i) + ".example.com/page", 4});
     }
-    for (int i = 0; i < kVisits; ++i) {
-        visits.push_back({i % (kVisits / 4) + 1, kNow - i * 90.0, "Page " + std::to_string(i)});
+    for (int i = 0; i < gVisits; ++i) {
+        visits.push_back({i % (gVisits / 4) + 1, kNow - i * 90.0, "Page " + std::to_string(i)});
     }
     WriteHistoryDb(scratch.Path() + "History.db", items, visits);
     backup.AddFileFrom("AppDomain-com.apple.mobilesafari", "Library/Safari/History.db",
@@ -159,8 +168,8 @@ void AddSafari(BackupBuilder& backup, const TempDir& scratch) {
 
 void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
     std::vector<PhotoRow> rows;
-    rows.reserve(kPhotos);
-    for (int i = 0; i < kPhotos; ++i) {
+    rows.reserve(gPhotos);
+    for (int i = 0; i < gPhotos; ++i) {
         const bool cameraRoll = i % 10 != 0;
         const std::string folder = cameraRoll ? "DCIM/1" + std::to_string(i / 1000) + "APPLE"
                                               : "PhotoData/Sync/100SYNCD";
@@ -173,13 +182,61 @@ void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
                        scratch.Path() + "Photos.sqlite");
 }
 
+// Events in three calendars and reminders in the device's reminder list.
+void AddCalendar(BackupBuilder& backup, const TempDir& scratch) {
+    std::vector<CalendarRow> rows;
+    rows.reserve(static_cast<size_t>(gEvents + gReminders));
+    const char* calendars[] = {"Home", "Work", "Family"};
+    for (int i = 0; i < gEvents + gReminders; ++i) {
+        CalendarRow row;
+        const bool reminder = i >= gEvents;
+        row.calendar = reminder ? "Reminders" : calendars[i % 3];
+        row.title = (reminder ? "Reminder " : "Event ") + std::to_string(i);
+        if (i % 4 == 0) row.location = "Room " + std::to_string(i % 50);
+        if (i % 5 == 0) row.description = "Bring the notes of meeting " + std::to_string(i);
+        row.startDate = kNow - i * 7200.0;
+        row.endDate = kNow - i * 7200.0 + 3600;
+        row.startTimeZone = "America/Los_Angeles";
+        row.allDay = i % 10 == 0 ? 1 : 0;
+        row.status = 0;
+        rows.push_back(std::move(row));
+    }
+    WriteCalendarDb(scratch.Path() + "Calendar.sqlitedb", rows);
+    backup.AddFileFrom("HomeDomain", "Library/Calendar/Calendar.sqlitedb",
+                       scratch.Path() + "Calendar.sqlitedb");
+}
+
+void AddVoiceMemos(BackupBuilder& backup, const TempDir& scratch) {
+    std::vector<RecordingRow> rows;
+    rows.reserve(static_cast<size_t>(gMemos));
+    for (int i = 0; i < gMemos; ++i) {
+        const std::string name = "2024" + std::to_string(100000 + i) + ".m4a";
+        rows.push_back({kNow - i * 86400.0, 30.0 + i % 600, "/var/mobile/Media/Recordings/" + name,
+                        "Memo " + std::to_string(i)});
+        backup.AddFile("MediaDomain", "Media/Recordings/" + name, "m4a bytes");
+    }
+    WriteRecordingsDb(scratch.Path() + "Recordings.db", rows);
+    backup.AddFileFrom("MediaDomain", "Media/Recordings/Recordings.db",
+                       scratch.Path() + "Recordings.db");
+}
+
+// Multiplies every count by the scale.
+void ApplyScale(int scale) {
+    for (int* count : {&gManifestRows, &gConversations, &gMessages, &gContacts, &gCalls, &gPhotos,
+                       &gNotes, &gVisits, &gEvents, &gReminders, &gMemos}) {
+        *count *= scale;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_ROOT\n", argv[0]);
+    const int scale = argc == 3 ? std::atoi(argv[2]) : 1;
+    if ((argc != 2 && argc != 3) || scale < 1) {
+        std::fprintf(stderr, "usage: %s OUTPUT_ROOT [SCALE]\n", argv[0]);
         return 2;
     }
+    ApplyScale(scale);
     std::string root = argv[1];
     if (root.back() != '/') root += '/';
     const auto start = std::chrono::steady_clock::now();
@@ -203,15 +260,17 @@ int main(int argc, char** argv) {
                        scratch.Path() + "notes");
     AddSafari(backup, scratch);
     AddPhotos(backup, scratch);
+    AddCalendar(backup, scratch);
+    AddVoiceMemos(backup, scratch);
     // The rest of a device: small files of apps and settings.
-    for (int i = 0; backup.RowCount() < kManifestRows; ++i) {
+    for (int i = 0; backup.RowCount() < static_cast<size_t>(gManifestRows); ++i) {
         backup.AddFile("AppDomain-com.example.app" + std::to_string(i % 200),
                        "Library/Caches/file" + std::to_string(i), "x");
     }
     backup.Finish();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("Wrote %s (%d manifest rows) in %.1f s\n", backup.Path().c_str(), kManifestRows,
+    std::printf("Wrote %s (%d manifest rows) in %.1f s\n", backup.Path().c_str(), gManifestRows,
                 seconds);
     return 0;
 }
