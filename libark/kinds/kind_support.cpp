@@ -10,7 +10,7 @@
 #include "string_util.h"
 #include "vo_tool.h"
 
-BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key) {
+BackedUpFile FileOfKey(const BackupDevice* device, std::string_view key) {
     BackedUpFile file;
     file.path = HashedFilePath(device->backupPath, key, device->manifestType);
     file.size = VOGetFileSize(file.path.c_str());
@@ -108,7 +108,7 @@ BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relat
     const ManifestEntry* entry =
         manifest != nullptr ? manifest->EntryOfPath(relativePath) : nullptr;
     if (entry == nullptr) return BackedUpFile();
-    return FileOfKey(device, *entry->fileKey);
+    return FileOfKey(device, entry->fileKey);
 }
 
 void ForEachFileContaining(const BackupDevice* device, const std::string& fragment,
@@ -116,8 +116,8 @@ void ForEachFileContaining(const BackupDevice* device, const std::string& fragme
     const Manifest* manifest = ManifestOf(device);
     if (manifest == nullptr) return;
     for (const ManifestEntry& entry : manifest->Entries()) {
-        if (entry.relativePath->find(fragment) == std::string::npos) continue;
-        if (!visit(FileOfKey(device, *entry.fileKey))) return;
+        if (entry.relativePath.find(fragment) == std::string_view::npos) continue;
+        if (!visit(FileOfKey(device, entry.fileKey))) return;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "libark.h"
@@ -50,7 +51,7 @@ struct BackedUpFile {
 };
 
 // The backed-up file of a manifest record's file key.
-BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key);
+BackedUpFile FileOfKey(const BackupDevice* device, std::string_view key);
 
 // The file the manifest records exactly under relativePath (the last such record).
 BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relativePath);

@@ -15,22 +15,19 @@ uint64_t PrefixKey(const char* bytes) {
 
 void PathFragmentIndex::Build() {
     built_ = true;
-    if (const Manifest* manifest = ManifestOf(device_)) {
-        records_.reserve(manifest->Entries().size());
-        for (const ManifestEntry& entry : manifest->Entries()) {
-            records_.push_back({entry.relativePath, entry.fileKey});
-        }
-    }
-    for (size_t i = 0; i < records_.size(); ++i) {
-        AddComponents(*records_[i].relativePath, static_cast<uint32_t>(i));
+    const Manifest* manifest = ManifestOf(device_);
+    if (manifest == nullptr) return;
+    records_ = &manifest->Entries();
+    for (size_t i = 0; i < records_->size(); ++i) {
+        AddComponents((*records_)[i].relativePath, static_cast<uint32_t>(i));
     }
     std::sort(starts_.begin(), starts_.end());
 }
 
-void PathFragmentIndex::AddComponents(const std::string& relativePath, uint32_t record) {
+void PathFragmentIndex::AddComponents(std::string_view relativePath, uint32_t record) {
     const char* text = relativePath.data();
     const size_t size = relativePath.size();
-    for (size_t slash = relativePath.find('/'); slash != std::string::npos;
+    for (size_t slash = relativePath.find('/'); slash != std::string_view::npos;
          slash = relativePath.find('/', slash + 1)) {
         const size_t start = slash + 1;
         if (size - start < kPrefix) break;
@@ -55,7 +52,8 @@ void PathFragmentIndex::ForEachFileContaining(
         const uint32_t record = candidate->second;
         if (record == previous) continue;
         previous = record;
-        if (records_[record].relativePath->find(fragment) == std::string::npos) continue;
-        if (!visit(FileOfKey(device_, *records_[record].fileKey))) return;
+        const ManifestEntry& entry = (*records_)[record];
+        if (entry.relativePath.find(fragment) == std::string_view::npos) continue;
+        if (!visit(FileOfKey(device_, entry.fileKey))) return;
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,17 +27,12 @@ public:
 private:
     static constexpr size_t kPrefix = sizeof(uint64_t);
 
-    struct Record {
-        const std::string* relativePath;
-        const std::string* fileKey;
-    };
-
     void Build();
-    void AddComponents(const std::string& relativePath, uint32_t record);
+    void AddComponents(std::string_view relativePath, uint32_t record);
 
     const BackupDevice* device_;
     bool built_ = false;
-    std::vector<Record> records_;
+    const std::vector<ManifestEntry>* records_ = nullptr;
     // (first kPrefix bytes of a component, record number), sorted.
     std::vector<std::pair<uint64_t, uint32_t>> starts_;
 };

@@ -47,7 +47,7 @@ void ReadContext::NoteProblem(const std::string& text) {
 std::string ReadContext::DeviceNameOf(const std::string& path) const {
     if (manifest_ == nullptr) return path;
     const ManifestEntry* entry = manifest_->EntryOfKey(path.substr(path.rfind('/') + 1));
-    return entry != nullptr ? *entry->relativePath : path;
+    return entry != nullptr ? std::string(entry->relativePath) : path;
 }
 
 // The backup is never touched: SQLite would write an index beside a database it reads with its
@@ -68,7 +68,7 @@ std::string ReadContext::DatabasePathFor(const std::string& path, bool* privateC
     }
     const std::string copy = copyFolder_ + "/" + std::to_string(copies_.size()) + ".db";
     if (!CopyFile(path, copy) ||
-        !CopyFile(manifest_->FilePathOfKey(*sidecar->fileKey), copy + "-wal")) {
+        !CopyFile(manifest_->FilePathOfKey(sidecar->fileKey), copy + "-wal")) {
         return std::string();
     }
     copies_[path] = copy;

@@ -2,7 +2,6 @@
 #define LIBARK_MANIFEST_MANIFEST_DB_H
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,24 +12,14 @@
 // the first two characters of their file key.
 class ManifestDb : public Manifest {
 public:
-    class DBFileRecord : public VoBase {
-    public:
-        std::string fileID;
-        std::string relativePath;
-        std::string domain;
-        int32_t flags = 0;
-    };
-
     ManifestDb();
 
     // Reads backupPath + "Manifest.db". True when the query ran to its end.
     bool ReadDb(const char* backupPath);
     bool Read(const char* backupPath) override { return ReadDb(backupPath); }
 
-    using RecordList = std::vector<std::unique_ptr<DBFileRecord>>;
-
     // Kept records in manifest order.
-    const RecordList& GetContentList() const { return records_; }
+    const std::vector<ManifestEntry>& GetContentList() const { return Entries(); }
 
     // A file key becomes a path, so only a non-empty run of ASCII letters and digits is taken.
     static bool IsSafeFileKey(const char* key);
@@ -38,8 +27,6 @@ public:
 private:
     void AddRow(BackupFileSet& files, const char* fileID, const char* domain,
                 const char* relativePath, const char* flags);
-
-    RecordList records_;
 };
 
 #endif
