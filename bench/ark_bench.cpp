@@ -34,10 +34,12 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
-// The statements a content type runs, each on the files of one key list of Manifest.db.
+// The statements a content type runs, each on the files of one key list of Manifest.db, or on
+// the file recorded under relativePath for the stores no key list covers.
 struct RawQuery {
     DeviceFile file;
     const char* sql;
+    const char* relativePath = nullptr;
 };
 
 struct RawLoad {
@@ -52,7 +54,10 @@ std::vector<RawLoad> RawLoads() {
         {"call history", kContentCallHistory,
          {{DeviceFile::kCallHistoryStore,
            "select zname,zaddress,zdate,zoriginated,zduration,ziso_country_code,zservice_provider,"
-           "zlocation from zcallrecord  order by zdate desc"}}},
+           "zlocation,zcalltype,zanswered,(select group_concat(v, ', ') from (select h.zvalue as "
+           "v from z_3remoteparticipanthandles j join zhandle h on h.z_pk = "
+           "j.z_5remoteparticipanthandles where j.z_3remoteparticipantcalls = r.z_pk)) from "
+           "zcallrecord r order by zdate desc"}}},
         {"contacts", kContentContacts,
          {{DeviceFile::kAddressBook,
            "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || "
@@ -97,23 +102,41 @@ std::vector<RawLoad> RawLoads() {
            "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner "
            "join ZNOTEBODY b on t.zbody = b.Z_PK"},
           {DeviceFile::kNoteStore,
-           "SELECT a.ZCREATIONDATE, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA FROM "
-           "ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
-           "a.ZMODIFICATIONDATE1 desc"}}},
+           "SELECT COALESCE(a.ZCREATIONDATE, a.ZCREATIONDATE3), a.ZMODIFICATIONDATE1, a.ZTITLE1, "
+           "b.ZDATA, a.ZISPASSWORDPROTECTED, f.ZTITLE2, f.ZFOLDERTYPE FROM ZICCLOUDSYNCINGOBJECT "
+           "AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK LEFT JOIN ZICCLOUDSYNCINGOBJECT "
+           "AS f ON f.Z_PK = a.ZFOLDER ORDER BY a.ZMODIFICATIONDATE1 desc"}}},
         {"safari", kContentSafari,
          {{DeviceFile::kSafariHistoryDb,
            "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,"
            "history_items hi where hv.history_item = hi.id"},
-          {DeviceFile::kSafariBookmarks, "select title,url,last_modified from bookmarks"}}},
+          {DeviceFile::kSafariBookmarks, "select title,url,last_modified from bookmarks"},
+          {DeviceFile::kCount,
+           "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,"
+           "history_items hi where hv.history_item = hi.id and hv.redirect_destination is null",
+           "Library/Safari/Profiles/6E0A-WORK/History.db"},
+          {DeviceFile::kCount,
+           "select title, url, extra_attributes from bookmarks where type = 0 and url is not null "
+           "order by parent, order_index",
+           "Library/Safari/SafariTabs.db"}}},
         {"calendar", kContentCalendar,
          {{DeviceFile::kCalendar,
            "select c.title,ci.summary as title,l.title as location,ci.description,ci.url,"
            "ci.start_date,ci.end_date,ci.start_tz,ci.all_day,ci.status from CalendarItem ci left "
            "join Location l  on ci.location_id = l.ROWID left join Calendar c on c.ROWID = "
-           "ci.calendar_id"}}},
+           "ci.calendar_id"},
+          {DeviceFile::kCount,
+           "select r.ZTITLE, r.ZNOTES, r.ZDUEDATE, r.ZCOMPLETED, r.ZCOMPLETIONDATE, "
+           "r.ZCREATIONDATE, l.ZNAME, r.ZALLDAY, r.ZTIMEZONE from ZREMCDREMINDER r left join "
+           "ZREMCDBASELIST l on l.Z_PK = r.ZLIST where r.ZMARKEDFORDELETION is not 1",
+           "Container_v1/Stores/Data-4B1E2C3D-5F60-4A7B-8C9D-0E1F2A3B4C5D.sqlite"}}},
         {"reminders", kContentReminders, {}},
         {"voice memos", kContentVoiceMemos,
-         {{DeviceFile::kRecordings, "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING"}}},
+         {{DeviceFile::kRecordings, "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING"},
+          {DeviceFile::kCount,
+           "select ZDATE, ZDURATION, ZPATH, ZCUSTOMLABEL, ZENCRYPTEDTITLE, ZEVICTIONDATE from "
+           "ZCLOUDRECORDING order by ZDATE",
+           "Recordings/CloudRecordings.db"}}},
         {"camera roll", kContentCameraRoll,
          {{DeviceFile::kPhotos,
            "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZGENERICASSET where ZFILENAME "
@@ -125,7 +148,14 @@ std::vector<RawLoad> RawLoads() {
 double RawMilliseconds(const BackupDevice* device, const RawLoad& load) {
     return Milliseconds([&] {
         for (const RawQuery& query : load.queries) {
-            for (const std::string& path : KeyFilePaths(device, query.file)) {
+            std::vector<std::string> paths;
+            if (query.relativePath != nullptr) {
+                const BackedUpFile file = FindFileByPath(device, query.relativePath);
+                if (!file.path.empty()) paths.push_back(file.path);
+            } else {
+                paths = KeyFilePaths(device, query.file);
+            }
+            for (const std::string& path : paths) {
                 SqliteDb db;
                 if (db.OpenReadOnly(path)) {
                     db.ForEachRow(query.sql, [&load](const SqliteRow& row) {

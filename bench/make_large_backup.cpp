@@ -1,8 +1,9 @@
 // Writes one large Manifest.db backup for the benchmarks: 300,000 manifest rows, 200,000
 // messages in 3,000 conversations with 4,000 pictures (half of them backed up), 10,000
 // contacts with 3 numbers each, 50,000 calls, 30,000 photos with files, 2,000 notes, 20,000
-// Safari visits, 10,000 calendar events, 2,000 reminders and 1,000 voice memos with files.
-// SCALE (a whole number, 1 by default) multiplies every count, so that growth shows.
+// Safari visits and 10,000 calendar events; and the stores of current devices: 2,000 voice memos
+// in CloudRecordings.db, 10,000 reminders, a second Safari profile of 5,000 visits and 500 open
+// tabs. SCALE (a whole number, 1 by default) multiplies every count, so that growth shows.
 //   make_large_backup OUTPUT_ROOT [SCALE]
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "notes_fixture.h"
 #include "photos_fixture.h"
 #include "recordings_fixture.h"
+#include "reminders_fixture.h"
 #include "safari_fixture.h"
 #include "message_store_fixture.h"
 #include "typed_stream_archive.h"
@@ -36,8 +38,10 @@ int gPhotos = 30000;
 int gNotes = 2000;
 int gVisits = 20000;
 int gEvents = 10000;
-int gReminders = 2000;
-int gMemos = 1000;
+int gCloudMemos = 2000;
+int gReminders = 10000;
+int gProfileVisits = 5000;
+int gOpenTabs = 500;
 constexpr double kNow = 732099600;  // 2024-03-14 in seconds since 2001
 
 std::string Number(int person, int slot) {
@@ -135,6 +139,12 @@ std::vector<CallRecordRow> Calls() {
         rows[i].isoCountryCode = "us";
         rows[i].serviceProvider = "com.apple.Telephony";
         rows[i].location = "California";
+        // Current stores: FaceTime calls, missed calls and a few group calls.
+        rows[i].callType = i % 5 == 0 ? 8 : 1;
+        rows[i].answered = i % 7 == 0 ? 0 : 1;
+        if (i % 100 == 0) {
+            rows[i].participants = {Number(i % gContacts, 1), Number(i % gContacts, 2)};
+        }
     }
     return rows;
 }
@@ -148,8 +158,67 @@ std::vector<NoteStoreRow> Notes() {
         std::string text = rows[i].title.value() + "\n";
         for (int line = 0; line < 20; ++line) text += "A line of the note's body text.\n";
         rows[i].data = GzipNoteBody(text);
+        // As current devices keep them: in folders, some locked, some in the trash.
+        rows[i].folder = i % 50 == 0 ? "Recently Deleted" : "Folder " + std::to_string(i % 20);
+        rows[i].inTrash = i % 50 == 0;
+        rows[i].locked = i % 40 == 1;
     }
     return rows;
+}
+
+void AddVoiceMemos(BackupBuilder& backup, const TempDir& scratch) {
+    const char* domain = "AppDomainGroup-group.com.apple.VoiceMemos.shared";
+    std::vector<CloudRecordingRow> rows(gCloudMemos);
+    for (int i = 0; i < gCloudMemos; ++i) {
+        const std::string name = "20240314 " + std::to_string(100000 + i) + ".m4a";
+        rows[i] = {kNow - i * 3600.0, 30.0 + i % 600, name, "", "Memo " + std::to_string(i),
+                   i % 25 == 0 ? std::optional<double>(kNow) : std::nullopt};
+        backup.AddFile(domain, "Recordings/" + name, "m4a bytes");
+    }
+    WriteCloudRecordingsDb(scratch.Path() + "CloudRecordings.db", rows);
+    backup.AddFileFrom(domain, "Recordings/CloudRecordings.db",
+                       scratch.Path() + "CloudRecordings.db");
+}
+
+void AddReminders(BackupBuilder& backup, const TempDir& scratch) {
+    std::vector<ReminderRow> rows(gReminders);
+    for (int i = 0; i < gReminders; ++i) {
+        rows[i].title = "Reminder " + std::to_string(i);
+        rows[i].notes = "Some notes for reminder " + std::to_string(i);
+        if (i % 3 != 0) rows[i].due = kNow + i * 600.0;
+        rows[i].completed = i % 4 == 0;
+        if (rows[i].completed) rows[i].completionDate = kNow - i;
+        rows[i].creationDate = kNow - i * 3600.0;
+        rows[i].list = "List " + std::to_string(i % 12);
+    }
+    WriteReminderStore(scratch.Path() + "reminders.sqlite", rows,
+                       ReminderStoreLayout::kReminderTable);
+    backup.AddFileFrom("AppDomainGroup-group.com.apple.reminders",
+                       "Container_v1/Stores/Data-4B1E2C3D-5F60-4A7B-8C9D-0E1F2A3B4C5D.sqlite",
+                       scratch.Path() + "reminders.sqlite");
+}
+
+void AddSafariProfileAndTabs(BackupBuilder& backup, const TempDir& scratch) {
+    std::vector<HistoryItemRow> items;
+    std::vector<HistoryVisitRow> visits;
+    for (int i = 0; i < gProfileVisits / 5; ++i) {
+        items.push_back({i + 1, "https://work" + std::to_string(i) + ".example.com/", 5});
+    }
+    for (int i = 0; i < gProfileVisits; ++i) {
+        visits.push_back(
+            {i % (gProfileVisits / 5) + 1, kNow - i * 60.0, "Work " + std::to_string(i)});
+    }
+    WriteHistoryDb(scratch.Path() + "ProfileHistory.db", items, visits);
+    backup.AddFileFrom("HomeDomain", "Library/Safari/Profiles/6E0A-WORK/History.db",
+                       scratch.Path() + "ProfileHistory.db");
+    std::vector<OpenTabRow> tabs;
+    for (int i = 0; i < gOpenTabs; ++i) {
+        tabs.push_back({"Tab " + std::to_string(i), "https://tab" + std::to_string(i) + ".example/",
+                        kNow - i * 30.0});
+    }
+    WriteSafariTabsDb(scratch.Path() + "SafariTabs.db", tabs, {{"6E0A-WORK", "Work"}});
+    backup.AddFileFrom("HomeDomain", "Library/Safari/SafariTabs.db",
+                       scratch.Path() + "SafariTabs.db");
 }
 
 void AddSafari(BackupBuilder& backup, const TempDir& scratch) {
@@ -182,16 +251,15 @@ void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
                        scratch.Path() + "Photos.sqlite");
 }
 
-// Events in three calendars and reminders in the device's reminder list.
+// Events in three calendars.
 void AddCalendar(BackupBuilder& backup, const TempDir& scratch) {
     std::vector<CalendarRow> rows;
-    rows.reserve(static_cast<size_t>(gEvents + gReminders));
+    rows.reserve(static_cast<size_t>(gEvents));
     const char* calendars[] = {"Home", "Work", "Family"};
-    for (int i = 0; i < gEvents + gReminders; ++i) {
+    for (int i = 0; i < gEvents; ++i) {
         CalendarRow row;
-        const bool reminder = i >= gEvents;
-        row.calendar = reminder ? "Reminders" : calendars[i % 3];
-        row.title = (reminder ? "Reminder " : "Event ") + std::to_string(i);
+        row.calendar = calendars[i % 3];
+        row.title = "Event " + std::to_string(i);
         if (i % 4 == 0) row.location = "Room " + std::to_string(i % 50);
         if (i % 5 == 0) row.description = "Bring the notes of meeting " + std::to_string(i);
         row.startDate = kNow - i * 7200.0;
@@ -206,24 +274,11 @@ void AddCalendar(BackupBuilder& backup, const TempDir& scratch) {
                        scratch.Path() + "Calendar.sqlitedb");
 }
 
-void AddVoiceMemos(BackupBuilder& backup, const TempDir& scratch) {
-    std::vector<RecordingRow> rows;
-    rows.reserve(static_cast<size_t>(gMemos));
-    for (int i = 0; i < gMemos; ++i) {
-        const std::string name = "2024" + std::to_string(100000 + i) + ".m4a";
-        rows.push_back({kNow - i * 86400.0, 30.0 + i % 600, "/var/mobile/Media/Recordings/" + name,
-                        "Memo " + std::to_string(i)});
-        backup.AddFile("MediaDomain", "Media/Recordings/" + name, "m4a bytes");
-    }
-    WriteRecordingsDb(scratch.Path() + "Recordings.db", rows);
-    backup.AddFileFrom("MediaDomain", "Media/Recordings/Recordings.db",
-                       scratch.Path() + "Recordings.db");
-}
-
 // Multiplies every count by the scale.
 void ApplyScale(int scale) {
     for (int* count : {&gManifestRows, &gConversations, &gMessages, &gContacts, &gCalls, &gPhotos,
-                       &gNotes, &gVisits, &gEvents, &gReminders, &gMemos}) {
+                       &gNotes, &gVisits, &gEvents, &gCloudMemos, &gReminders, &gProfileVisits,
+                       &gOpenTabs}) {
         *count *= scale;
     }
 }
@@ -255,13 +310,15 @@ int main(int argc, char** argv) {
     WriteCallHistoryStore(scratch.Path() + "calls", Calls(), CallStoreColumns::kWithProvider);
     backup.AddFileFrom("HomeDomain", "Library/CallHistoryDB/CallHistory.storedata",
                        scratch.Path() + "calls");
-    WriteNoteStoreDb(scratch.Path() + "notes", Notes());
+    WriteNoteStoreDb(scratch.Path() + "notes", Notes(), NoteStoreLayout::kCreationDate3);
     backup.AddFileFrom("AppDomainGroup-group.com.apple.notes", "NoteStore.sqlite",
                        scratch.Path() + "notes");
     AddSafari(backup, scratch);
     AddPhotos(backup, scratch);
     AddCalendar(backup, scratch);
     AddVoiceMemos(backup, scratch);
+    AddReminders(backup, scratch);
+    AddSafariProfileAndTabs(backup, scratch);
     // The rest of a device: small files of apps and settings.
     for (int i = 0; backup.RowCount() < static_cast<size_t>(gManifestRows); ++i) {
         backup.AddFile("AppDomain-com.example.app" + std::to_string(i % 200),

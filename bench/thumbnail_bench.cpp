@@ -1,9 +1,12 @@
-// Thumbnails of camera-sized JPEG pictures made the way a photo grid makes them: the loader on
-// its worker thread, the batch events delivered by the event loop. Prints the total time, the
-// time to the first batch, the longest wait between batches and the peak memory while loading,
-// and, for comparison, what decoding at full size costs.
-//   thumbnail_bench [PICTURE_FOLDER [COUNT]]
-// The pictures (3000 x 4000 JPEG) are written into the folder once and reused afterwards.
+// Thumbnails of camera-sized pictures made the way a photo grid makes them: the loader on its
+// worker thread, the batch events delivered by the event loop. Prints the total time, the time
+// to the first batch, the longest wait between batches and the peak memory while loading, and,
+// for comparison, what decoding at full size costs.
+//   thumbnail_bench [PICTURE_FOLDER [COUNT [jpeg|heic|heic-bare]]]
+// The pictures (3000 x 4000, 12 MP) are written into the folder once and reused afterwards:
+// JPEG, HEIF with the 320-pixel thumbnail cameras embed (heic), or HEIF without one
+// (heic-bare). HEIF pictures take seconds each to encode, so ten distinct ones are written and
+// copied to make up the count; every copy is read and decoded on its own.
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dir.h>
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "camera_media.h"
 #include "domain/domain_ark.h"
 #include "domain/kind_records.h"
 #include "thread/dh_thread_event.h"
@@ -44,19 +48,46 @@ wxImage Scene(int index) {
     return image;
 }
 
-std::vector<wxString> EnsurePictures(const wxString& folder, int count) {
+enum class Format { kJpeg, kHeic, kHeicBare };
+
+constexpr int kDistinctHeic = 10;
+constexpr int kEmbeddedThumbnail = 320;
+
+// The picture file of index i in format, written to path.
+bool WritePicture(const wxString& path, int index, Format format) {
+    if (format == Format::kJpeg) {
+        wxImage image = Scene(index);
+        image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
+        return image.SaveFile(path, wxBITMAP_TYPE_JPEG);
+    }
+    const wxImage image = Scene(index);
+    const unsigned char* rgb = image.GetData();
+    const std::string bytes = testsupport::EncodeHeic(
+        kWidth, kHeight,
+        [rgb](int x, int y) {
+            const unsigned char* p = rgb + (static_cast<size_t>(y) * kWidth + x) * 3;
+            return testsupport::Rgb{p[0], p[1], p[2]};
+        },
+        format == Format::kHeic ? kEmbeddedThumbnail : 0);
+    std::ofstream out(path.utf8_string(), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::vector<wxString> EnsurePictures(const wxString& folder, int count, Format format) {
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     std::vector<wxString> paths;
     wxStopWatch watch;
     int written = 0;
+    const char* extension = format == Format::kJpeg ? "JPG" : "HEIC";
     for (int i = 0; i < count; ++i) {
-        const wxString path = wxString::Format("%s/IMG_%04d.JPG", folder, i);
+        const wxString path = wxString::Format("%s/IMG_%04d.%s", folder, i, extension);
         paths.push_back(path);
         if (wxFileName::FileExists(path)) continue;
-        wxImage image = Scene(i);
-        image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
-        if (!image.SaveFile(path + ".part", wxBITMAP_TYPE_JPEG) ||
-            !wxRenameFile(path + ".part", path)) {
+        const bool copy = format != Format::kJpeg && i >= kDistinctHeic;
+        const bool made = copy ? wxCopyFile(paths[i % kDistinctHeic], path + ".part")
+                               : WritePicture(path + ".part", i, format);
+        if (!made || !wxRenameFile(path + ".part", path)) {
             std::fprintf(stderr, "cannot write %s\n", path.utf8_str().data());
             std::exit(1);
         }
@@ -106,9 +137,9 @@ private:
     long last_ = 0;
 };
 
-int Run(const wxString& folder, int count) {
+int Run(const wxString& folder, int count, Format format) {
     wxInitAllImageHandlers();
-    const std::vector<wxString> paths = EnsurePictures(folder, count);
+    const std::vector<wxString> paths = EnsurePictures(folder, count, format);
     PhotoList photos;
     long fileBytes = 0;
     for (const wxString& path : paths) {
@@ -118,8 +149,10 @@ int Run(const wxString& folder, int count) {
         photos.emplace_back(photo);
         fileBytes += static_cast<long>(wxFileName::GetSize(path).GetValue());
     }
-    std::printf("%d JPEG pictures of %dx%d, %.1f MB on disk (%.2f MB each)\n", count, kWidth,
-                kHeight, fileBytes / 1e6, fileBytes / 1e6 / count);
+    const char* names[] = {"JPEG", "HEIF (embedded thumbnail)", "HEIF (no thumbnail)"};
+    std::printf("%d %s pictures of %dx%d, %.1f MB on disk (%.2f MB each)\n", count,
+                names[static_cast<int>(format)], kWidth, kHeight, fileBytes / 1e6,
+                fileBytes / 1e6 / count);
 
     const long rssBefore = StatusKilobytes("VmRSS");
     ResetPeak();
@@ -153,6 +186,7 @@ int Run(const wxString& folder, int count) {
     std::printf("  one full picture decoded would be %.1f MB as RGB\n", kWidth * kHeight * 3 / 1e6);
 
     // Decoding at full size and scaling afterwards, on a few pictures, for comparison.
+    if (format != Format::kJpeg) return 0;
     const int sample = std::min(count, 20);
     wxStopWatch full;
     for (int i = 0; i < sample; ++i) {
@@ -170,12 +204,16 @@ int main(int argc, char** argv) {
     const wxString folder =
         argc > 1 ? wxString(argv[1]) : wxString("/tmp/quillmark-thumbnail-bench");
     const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const std::string kind = argc > 3 ? argv[3] : "jpeg";
+    const Format format = kind == "heic"        ? Format::kHeic
+                          : kind == "heic-bare" ? Format::kHeicBare
+                                                : Format::kJpeg;
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "no display: run under xvfb-run -a\n");
         return 1;
     }
-    const int result = Run(folder, count);
+    const int result = Run(folder, count, format);
     wxEntryCleanup();
     return result;
 }

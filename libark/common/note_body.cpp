@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "gzip.h"
 
@@ -19,6 +20,10 @@ constexpr unsigned char kLegacyTextEnd = 0x1A;
 constexpr uint64_t kDocumentField = 2;
 constexpr uint64_t kNoteField = 3;
 constexpr uint64_t kTextField = 2;
+constexpr uint64_t kAttributeRunField = 5;
+constexpr uint64_t kAttachmentInfoField = 12;
+constexpr uint64_t kAttachmentIdentifierField = 1;
+constexpr uint64_t kAttachmentTypeField = 2;
 
 enum WireType : uint64_t { kVarint = 0, kFixed64 = 1, kLengthDelimited = 2, kFixed32 = 5 };
 
@@ -41,9 +46,10 @@ bool ReadVarint(const unsigned char** cursor, const unsigned char* end, uint64_t
     return false;
 }
 
-// The first length-delimited field numbered `number` of a message; other fields are skipped
-// by their wire type. False when the field is absent or a length points past the message.
-bool FindField(Span message, uint64_t number, Span* field) {
+// Calls visit with every length-delimited field numbered `number` of a message, in order, until
+// it returns false; other fields are skipped by their wire type. False when the message does not
+// parse (a length points past it, or a wire type no note uses).
+bool ForEachField(Span message, uint64_t number, const std::function<bool(Span)>& visit) {
     const unsigned char* cursor = message.begin;
     while (cursor < message.end) {
         uint64_t tag = 0;
@@ -66,13 +72,37 @@ bool FindField(Span message, uint64_t number, Span* field) {
                 return false;  // groups or no wire type at all: not a note body
         }
         if (size > static_cast<uint64_t>(message.end - cursor)) return false;
-        if ((tag & 7) == kLengthDelimited && (tag >> 3) == number) {
-            *field = Span{cursor, cursor + size};
+        if ((tag & 7) == kLengthDelimited && (tag >> 3) == number &&
+            !visit(Span{cursor, cursor + size})) {
             return true;
         }
         cursor += size;
     }
-    return false;
+    return true;
+}
+
+// The first length-delimited field numbered `number` of a message. False when the field is
+// absent or the message does not parse before it.
+bool FindField(Span message, uint64_t number, Span* field) {
+    bool found = false;
+    ForEachField(message, number, [&](Span span) {
+        *field = span;
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+std::string FieldText(Span message, uint64_t number) {
+    Span field{};
+    if (!FindField(message, number, &field)) return std::string();
+    return std::string(reinterpret_cast<const char*>(field.begin), field.end - field.begin);
+}
+
+bool FindNoteMessage(const unsigned char* data, size_t size, Span* note) {
+    Span document{};
+    return data != nullptr && FindField(Span{data, data + size}, kDocumentField, &document) &&
+           FindField(document, kNoteField, note);
 }
 
 std::string LegacyText(const unsigned char* data, size_t size) {
@@ -117,12 +147,8 @@ bool InflateWholeBody(const unsigned char* data, size_t size, std::vector<unsign
 }
 
 bool FindNoteText(const unsigned char* data, size_t size, size_t* offset, size_t* length) {
-    if (data == nullptr) return false;
-    Span document{}, note{}, text{};
-    if (!FindField(Span{data, data + size}, kDocumentField, &document) ||
-        !FindField(document, kNoteField, &note) || !FindField(note, kTextField, &text)) {
-        return false;
-    }
+    Span note{}, text{};
+    if (!FindNoteMessage(data, size, &note) || !FindField(note, kTextField, &text)) return false;
     *offset = static_cast<size_t>(text.begin - data);
     *length = static_cast<size_t>(text.end - text.begin);
     return true;
@@ -137,8 +163,23 @@ std::string NoteTextOf(const unsigned char* data, size_t size) {
     return LegacyText(data, size);
 }
 
+std::vector<NoteAttachment> FindNoteAttachments(const unsigned char* data, size_t size) {
+    std::vector<NoteAttachment> attachments;
+    Span note{};
+    if (!FindNoteMessage(data, size, &note)) return attachments;
+    ForEachField(note, kAttributeRunField, [&attachments](Span run) {
+        Span info{};
+        if (FindField(run, kAttachmentInfoField, &info)) {
+            attachments.push_back({FieldText(info, kAttachmentIdentifierField),
+                                   FieldText(info, kAttachmentTypeField)});
+        }
+        return true;
+    });
+    return attachments;
+}
+
 NoteBodyResult DecodeNoteBodyWithin(const unsigned char* data, size_t size, std::string* text,
-                                    size_t* budget) {
+                                    size_t* budget, std::vector<NoteAttachment>* attachments) {
     if (data == nullptr || size == 0) return NoteBodyResult::kNoBody;
     // A body cut at the per-body bound is kept as before; one cut by the budget is not shown.
     const size_t limit = std::min(*budget, kMaxInflatedBody);
@@ -149,13 +190,16 @@ NoteBodyResult DecodeNoteBodyWithin(const unsigned char* data, size_t size, std:
     if (full && limit < kMaxInflatedBody) return NoteBodyResult::kTooLarge;
     *budget -= inflated.size();
     *text = NoteTextOf(inflated.data(), inflated.size());
+    if (attachments != nullptr) *attachments = FindNoteAttachments(inflated.data(), inflated.size());
     return NoteBodyResult::kText;
 }
 
-bool DecodeNoteBody(const unsigned char* data, size_t size, std::string* text) {
+bool DecodeNoteBody(const unsigned char* data, size_t size, std::string* text,
+                    std::vector<NoteAttachment>* attachments) {
     if (data == nullptr || size == 0) return false;
     std::vector<unsigned char> inflated;
     if (!InflateWholeBody(data, size, &inflated)) return false;
     *text = NoteTextOf(inflated.data(), inflated.size());
+    if (attachments != nullptr) *attachments = FindNoteAttachments(inflated.data(), inflated.size());
     return true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kind_support.h"
+#include "reminder_store.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ plist_t Calendar::FindContent(void* device, int selector) {
         for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCalendar)) {
             AddCalendarList(path);
         }
+        AddReminderStores(backup, [this](std::unique_ptr<CalendarItem> item) {
+            items_.push_back(std::move(item));
+        });
     }
     return ConvertToPlist(selector);
 }
@@ -100,6 +104,9 @@ plist_t Calendar::ConvertToPlist(int selector) const {
             .String("area", item->area)
             .String("all_day", item->allDay)
             .String("status", item->status)
+            .String("list", item->list)
+            .String("creation_date", item->creationDate)
+            .String("completion_date", item->completionDate)
             .AppendTo(array);
     }
     return array;

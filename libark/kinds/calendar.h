@@ -21,9 +21,14 @@ public:
     std::string area;
     std::string allDay;
     std::string status;
+    // Reminders of the Reminders app's own stores say more; "" elsewhere.
+    std::string list;
+    std::string creationDate;
+    std::string completionDate;
 };
 
-// Calendar (selector 1) and reminders (selector 0), read once for both.
+// Calendar (selector 1) and reminders (selector 0), read once for both: the calendar database
+// and, from iOS 13, the Reminders app's stores.
 class Calendar : public Kind {
 public:
     Calendar() = default;

@@ -7,6 +7,7 @@
 #include "date_text.h"
 #include "kind_support.h"
 #include "read_context.h"
+#include "table_columns.h"
 
 namespace {
 
@@ -15,9 +16,82 @@ const char* const kCallSql =
 const char* const kCallRecordIos9Sql =
     "select zname,zaddress,zdate,zoriginated,zduration,ziso_country_code,null,null from "
     "zcallrecord  order by zdate desc";
-const char* const kCallRecordIos10Sql =
-    "select zname,zaddress,zdate,zoriginated,zduration,ziso_country_code,zservice_provider,"
-    "zlocation from zcallrecord  order by zdate desc";
+
+enum RecordColumn {
+    kName,
+    kAddress,
+    kDate,
+    kOriginated,
+    kDuration,
+    kCountryCode,
+    kProvider,
+    kLocation,
+    kCallType,
+    kAnswered,
+    kParticipants,
+    kRecordColumnCount
+};
+
+const struct {
+    int64_t type;
+    const char* name;
+} kCallKinds[] = {
+    {0, "App"},  // a call through another app; the provider names it
+    {1, "Phone"},
+    {8, "FaceTime Video"},
+    {16, "FaceTime Audio"},
+};
+
+const char* CallKindName(const SqliteRow& row) {
+    if (row.IsNull(kCallType)) return "";
+    for (const auto& kind : kCallKinds) {
+        if (row.Int64(kCallType) == kind.type) return kind.name;
+    }
+    return "";
+}
+
+// The join table of group calls and their handles is named after entity numbers
+// ("Z_2REMOTEPARTICIPANTHANDLES"), which differ between stores: it is found by its ending.
+std::string ParticipantsSql(SqliteDb& db) {
+    // table_list, not sqlite_master: statements may read only the database's own tables.
+    std::string table;
+    const std::string ending = "REMOTEPARTICIPANTHANDLES";
+    db.ForEachRow("PRAGMA main.table_list", [&table, &ending](const SqliteRow& row) {
+        const std::string name = ColumnText(row, 1);
+        if (ColumnText(row, 2) != "table" || name.size() <= ending.size() + 2 ||
+            name.compare(0, 2, "Z_") != 0 ||
+            name.compare(name.size() - ending.size(), ending.size(), ending) != 0) {
+            return true;
+        }
+        table = name;
+        return false;
+    });
+    if (table.empty() || TableColumns(db, "ZHANDLE").count("ZVALUE") == 0) return "NULL";
+    std::string calls, handles;
+    for (const std::string& column : TableColumns(db, table)) {
+        const auto endsWith = [&column](const std::string& end) {
+            return column.size() > end.size() &&
+                   column.compare(column.size() - end.size(), end.size(), end) == 0;
+        };
+        if (endsWith("REMOTEPARTICIPANTCALLS")) calls = column;
+        if (endsWith("REMOTEPARTICIPANTHANDLES")) handles = column;
+    }
+    if (calls.empty() || handles.empty()) return "NULL";
+    return "(SELECT group_concat(v, ', ') FROM (SELECT h.ZVALUE AS v FROM \"" + table +
+           "\" AS j JOIN ZHANDLE AS h ON h.Z_PK = j.\"" + handles + "\" WHERE j.\"" + calls +
+           "\" = r.Z_PK AND h.ZVALUE IS NOT NULL ORDER BY h.Z_PK))";
+}
+
+// The newer store for the columns it has: provider and location came with iOS 10, the call
+// kind and the answered flag later.
+std::string CallRecordSql(SqliteDb& db) {
+    const std::set<std::string> r = TableColumns(db, "ZCALLRECORD");
+    return "SELECT r.ZNAME, r.ZADDRESS, r.ZDATE, r.ZORIGINATED, r.ZDURATION, r.ZISO_COUNTRY_CODE, " +
+           ColumnOr(r, "r", "ZSERVICE_PROVIDER", "NULL") + ", " +
+           ColumnOr(r, "r", "ZLOCATION", "NULL") + ", " + ColumnOr(r, "r", "ZCALLTYPE", "NULL") +
+           ", " + ColumnOr(r, "r", "ZANSWERED", "NULL") + ", " + ParticipantsSql(db) +
+           " FROM ZCALLRECORD AS r ORDER BY r.ZDATE DESC";
+}
 
 // Old flags values: 4 incoming, 5 outgoing; anything else was shown as outgoing too.
 constexpr int64_t kFlagsIncoming = 4;
@@ -73,11 +147,13 @@ void CallHistory::AddCallHistoryStoreListiOS9(void* device, const std::string& p
     if (QueryDatabase(path, {kCallRecordIos9Sql}, onRow)) NameCalls(device);
 }
 
-// A store without the provider and location columns is read with the shorter statement rather
-// than lost.
+// The statement is written for the columns the store has; a store it cannot read is read
+// with the iOS 9 statement rather than lost.
 void CallHistory::AddCallHistoryStoreListiOS10(void* device, const std::string& path) {
+    // Empty when the store does not open; the query then says why.
+    const std::string newest = StatementFor(path, CallRecordSql);
     auto onRow = [this](const SqliteRow& row) { return CallRecordCallback(row); };
-    if (QueryDatabase(path, {kCallRecordIos10Sql, kCallRecordIos9Sql}, onRow)) NameCalls(device);
+    if (QueryDatabase(path, {newest.c_str(), kCallRecordIos9Sql}, onRow)) NameCalls(device);
 }
 
 // call_history.db counts seconds since 1970.
@@ -105,6 +181,13 @@ bool CallHistory::CallRecordCallback(const SqliteRow& row) {
     call->countryCode = ColumnText(row, 5);
     call->networkCode = ColumnText(row, 6);
     call->location = ColumnText(row, 7);
+    if (row.ColumnCount() >= kRecordColumnCount) {
+        call->callKind = CallKindName(row);
+        // Only an incoming call can be missed; stores without the flag say nothing of it.
+        call->missed = !row.IsNull(kAnswered) && row.Int64(kAnswered) == 0 &&
+                       !row.IsNull(kOriginated) && row.Int64(kOriginated) == 0;
+        call->participants = ColumnText(row, kParticipants);
+    }
     calls_.push_back(std::move(call));
     return true;
 }
@@ -136,6 +219,9 @@ plist_t CallHistory::ConvertToPlist() const {
             .String("country_code", call->countryCode)
             .String("network_code", call->networkCode)
             .String("location", call->location)
+            .String("call_kind", call->callKind)
+            .UInt("missed", call->missed ? 1 : 0)
+            .String("participants", call->participants)
             .AppendTo(array);
     }
     return array;

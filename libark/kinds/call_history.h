@@ -22,6 +22,10 @@ public:
     std::string countryCode;
     std::string networkCode;
     std::string location;
+    // Known from the newer store only: "Phone", "FaceTime Video", "FaceTime Audio", "App".
+    std::string callKind;
+    bool missed = false;       // an incoming call nobody answered
+    std::string participants;  // the others of a group call, ", " between them
 };
 
 // The device's call log: the older call_history.db and the newer CallHistory.storedata.

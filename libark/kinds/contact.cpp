@@ -1,6 +1,7 @@
 #include "contact.h"
 
 #include <cstdlib>
+#include <set>
 
 #include "kind_support.h"
 #include "phone_number.h"
@@ -8,18 +9,54 @@
 
 namespace {
 
+// The statements with the person link and the value's property come first; address books
+// without those columns are read with the statements after them.
+const char* const kPersonWithLinkSql =
+    "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || "
+    "ifnull(Last,'')) as name,Organization,Department,Note,Birthday,JobTitle,Nickname,CreationDate,"
+    "PersonLink from ABPerson";
 const char* const kPersonSql =
     "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || "
     "ifnull(Last,'')) as name,Organization,Department,Note,Birthday,JobTitle,Nickname,CreationDate "
     "from ABPerson";
+const char* const kMultiValueWithPropertySql =
+    "select  m.record_id, l.value as type,m.value,m.property from ABMultiValue m left join "
+    "ABMultiValueLabel l on l.rowid=m.label;";
 const char* const kMultiValueSql =
     "select  m.record_id, l.value as type,m.value from ABMultiValue m left join ABMultiValueLabel "
     "l on l.rowid=m.label;";
 // Multi-part values such as postal addresses arrive one part per row, as "part:value".
+const char* const kMultiValueEntryWithPropertySql =
+    "select m.record_id,l.value,k.value || ':' || a.value,m.property from ABMultiValue m "
+    ",ABMultiValueLabel l, ABMultiValueEntry a , ABMultiValueEntryKey k on l.rowid=m.label and "
+    "a.parent_id = m.uid and k.rowid = a.key;";
 const char* const kMultiValueEntrySql =
     "select m.record_id,l.value,k.value || ':' || a.value from ABMultiValue m ,ABMultiValueLabel "
     "l, ABMultiValueEntry a , ABMultiValueEntryKey k on l.rowid=m.label and a.parent_id = m.uid "
     "and k.rowid = a.key;";
+
+constexpr int kPersonLinkColumn = 9;
+constexpr int kPropertyColumn = 3;
+
+// ABMultiValue.property numbers of the address book.
+const struct {
+    int64_t property;
+    const char* kind;
+} kValueKinds[] = {
+    {3, "phone"}, {4, "email"},   {5, "address"},  {12, "date"},
+    {13, "im"},   {22, "url"},    {23, "related"}, {46, "social"},
+};
+
+std::string ValueKind(const SqliteRow& row) {
+    if (row.ColumnCount() <= kPropertyColumn || row.IsNull(kPropertyColumn)) return "";
+    for (const auto& kind : kValueKinds) {
+        if (row.Int64(kPropertyColumn) == kind.property) return kind.kind;
+    }
+    return "other";
+}
+
+// A link number that joins persons: the address book writes -1 (or nothing) for none.
+bool IsLinked(int32_t link) { return link > 0; }
 
 std::string TakeDeleted(const char* text, const char* delims, const char* joiner) {
     return TakeText(DeleteDelims(text, delims, joiner));
@@ -55,11 +92,46 @@ std::string NationalBucket(const std::string& national) {
 
 // A label used once maps to its value; a repeated label maps to an array of its values in order,
 // since a dictionary cannot hold one key twice.
-plist_t PropertiesDict(const Person& person) {
+// One value of a person as the list of values holds it: label, value and what it is.
+struct PersonValue {
+    std::string label;
+    std::string value;
+    std::string kind;
+};
+
+// The values of a person, then those of the persons linked to it that the person lacks.
+std::vector<PersonValue> ValuesOf(const std::vector<const Person*>& persons) {
+    std::vector<PersonValue> values;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const Person* person : persons) {
+        const bool first = person == persons.front();
+        for (size_t i = 0; i < person->properties.size(); ++i) {
+            if (!seen.insert(person->properties[i]).second && !first) continue;
+            const std::string kind =
+                i < person->propertyKinds.size() ? person->propertyKinds[i] : std::string();
+            values.push_back({person->properties[i].first, person->properties[i].second, kind});
+        }
+    }
+    return values;
+}
+
+plist_t ValuesArray(const std::vector<PersonValue>& values) {
+    plist_t array = plist_new_array();
+    PlistDictBuilder dict;
+    for (const PersonValue& value : values) {
+        dict.String("label", value.label)
+            .String("value", value.value)
+            .String("kind", value.kind)
+            .AppendTo(array);
+    }
+    return array;
+}
+
+plist_t PropertiesDict(const std::vector<PersonValue>& properties) {
     std::unordered_map<std::string, int> uses;
-    for (const auto& property : person.properties) ++uses[property.first];
+    for (const auto& property : properties) ++uses[property.label];
     plist_t dict = plist_new_dict();
-    for (const auto& [label, value] : person.properties) {
+    for (const auto& [label, value, kind] : properties) {
         const std::string key = ValidUtf8(label);
         if (uses[label] == 1) {
             plist_dict_set_item(dict, key.c_str(), NewStringNode(value));
@@ -95,9 +167,9 @@ void Contact::StorePersonMap(void* device) {
 void Contact::AddContactList(PersonMap* map, const std::string& path) {
     auto onPerson = [map](const SqliteRow& row) { return PersonCallback(map, row); };
     auto onProperty = [map](const SqliteRow& row) { return MultiValueCallback(map, row); };
-    if (!QueryDatabase(path, {kPersonSql}, onPerson)) return;
-    if (!QueryDatabase(path, {kMultiValueSql}, onProperty)) return;
-    QueryDatabase(path, {kMultiValueEntrySql}, onProperty);
+    if (!QueryDatabase(path, {kPersonWithLinkSql, kPersonSql}, onPerson)) return;
+    if (!QueryDatabase(path, {kMultiValueWithPropertySql, kMultiValueSql}, onProperty)) return;
+    QueryDatabase(path, {kMultiValueEntryWithPropertySql, kMultiValueEntrySql}, onProperty);
 }
 
 bool Contact::PersonCallback(PersonMap* map, const SqliteRow& row) {
@@ -111,6 +183,9 @@ bool Contact::PersonCallback(PersonMap* map, const SqliteRow& row) {
     person->jobTitle = ColumnText(row, 6);
     person->nickname = ColumnText(row, 7);
     person->creationDate = DateColumn(row, 8, MissingDate::kEmpty);
+    if (row.ColumnCount() > kPersonLinkColumn && !row.IsNull(kPersonLinkColumn)) {
+        person->personLink = ColumnInt32(row, kPersonLinkColumn);
+    }
     const int32_t recordId = person->recordId;
     (*map)[recordId] = std::move(person);
     return true;
@@ -120,14 +195,30 @@ bool Contact::MultiValueCallback(PersonMap* map, const SqliteRow& row) {
     const auto found = map->find(ColumnInt32(row, 0));
     if (found == map->end() || !VoCheckAlive(found->second.get())) return true;
     found->second->properties.emplace_back(PropertyLabel(row.Text(1)), PropertyValue(row.Text(2)));
+    found->second->propertyKinds.push_back(ValueKind(row));
     return true;
 }
 
+// One person held in two linked accounts is listed once, under its lowest record id, with the
+// values of both.
 void Contact::ConvertToPlist(const PersonMap& map, plist_t array) {
+    std::map<int32_t, std::vector<const Person*>> linked;
+    for (const auto& entry : map) {
+        const Person* person = entry.second.get();
+        if (VoCheckAlive(person) && IsLinked(person->personLink)) {
+            linked[person->personLink].push_back(person);
+        }
+    }
     PlistDictBuilder dict;
     for (const auto& entry : map) {
         const Person* person = entry.second.get();
         if (!VoCheckAlive(person)) continue;
+        std::vector<const Person*> persons = {person};
+        if (IsLinked(person->personLink)) {
+            persons = linked[person->personLink];
+            if (persons.front() != person) continue;
+        }
+        const std::vector<PersonValue> values = ValuesOf(persons);
         dict.UInt("id", static_cast<uint32_t>(person->recordId))
             .String("name", person->name)
             .String("organization", person->organization)
@@ -137,7 +228,8 @@ void Contact::ConvertToPlist(const PersonMap& map, plist_t array) {
             .String("jobTitle", person->jobTitle)
             .String("nickName", person->nickname)
             .String("creationDate", person->creationDate)
-            .Node("properties", PropertiesDict(*person))
+            .Node("properties", PropertiesDict(values))
+            .Node("values", ValuesArray(values))
             .AppendTo(array);
     }
 }

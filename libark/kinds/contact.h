@@ -28,6 +28,10 @@ public:
     std::string creationDate;
     // (label, value) in row order; a label may repeat.
     std::vector<std::pair<std::string, std::string>> properties;
+    // What each property is ("phone", "email", "address", ...), in the same order.
+    std::vector<std::string> propertyKinds;
+    // Persons of two accounts linked as one person share a link number; -1 or 0 for none.
+    int32_t personLink = -1;
 };
 
 // The device's address books: the contact list of the first one, and names by phone number

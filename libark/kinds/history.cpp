@@ -5,17 +5,43 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "date_text.h"
 #include "kind_support.h"
 #include "plist_util.h"
 #include "read_context.h"
+#include "safari_tabs.h"
 
 namespace {
 
+// A visit that redirected on to another (redirect_destination set) is a hop the user never
+// saw; the visit it led to stands for both.
+const char kHistoryDbWithoutHopsSql[] =
+    "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,history_items hi "
+    "where hv.history_item = hi.id and hv.redirect_destination is null";
 const char kHistoryDbSql[] =
     "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,history_items hi "
     "where hv.history_item = hi.id";
+
+// iOS 17 keeps one History.db per Safari profile besides the main one.
+constexpr char kProfilesFolder[] = "Library/Safari/Profiles/";
+constexpr char kHistoryDbName[] = "/History.db";
+
+// The profile folder of a profile's History.db, or "" for any other path. Called for every
+// manifest record, so a path of another folder is turned away before anything is allocated.
+std::string ProfileOf(std::string_view relativePath) {
+    const size_t folder = sizeof(kProfilesFolder) - 1;
+    const size_t name = sizeof(kHistoryDbName) - 1;
+    if (relativePath.size() <= folder + name ||
+        relativePath.compare(0, folder, kProfilesFolder) != 0 ||
+        relativePath.compare(relativePath.size() - name, name, kHistoryDbName) != 0) {
+        return std::string();
+    }
+    const std::string_view profile =
+        relativePath.substr(folder, relativePath.size() - folder - name);
+    return profile.find('/') == std::string_view::npos ? std::string(profile) : std::string();
+}
 const char kBookmarkSql[] = "select title,url,last_modified from bookmarks";
 
 // History.plist keeps the visit time as a decimal text of seconds since 2001.
@@ -67,12 +93,14 @@ plist_t History::FindContent(void* device, int) {
     // Older backups with a Manifest.mbdb predate History.db.
     if (UsesManifestDb(backup)) {
         for (const std::string& path : KeyFilePaths(backup, DeviceFile::kSafariHistoryDb)) {
-            AddHistoryDb(path, array);
+            AddHistoryDb(path, std::string(), array);
         }
+        AddProfileHistoryDbs(backup, array);
     }
     for (const std::string& path : KeyFilePaths(backup, DeviceFile::kSafariBookmarks)) {
         AddBookmarkList(path, array);
     }
+    AddOpenTabs(backup, array);
     return array;
 }
 
@@ -94,16 +122,39 @@ void History::AddHistoryList(const std::string& path, plist_t array) {
     plist_free(root);
 }
 
-void History::AddHistoryDb(const std::string& path, plist_t array) {
+void History::AddProfileHistoryDbs(const BackupDevice* device, plist_t array) {
+    std::map<std::string, std::string> names;
+    bool named = false;
+    ForEachManifestFile(
+        device,
+        [](std::string_view domain, std::string_view relativePath) {
+            return domain == "HomeDomain" && !ProfileOf(relativePath).empty();
+        },
+        [&](const std::string& relativePath, const BackedUpFile& file) {
+            if (!named) {
+                names = SafariProfileNames(device);
+                named = true;
+            }
+            const std::string folder = ProfileOf(relativePath);
+            const auto name = names.find(folder);
+            AddHistoryDb(file.path, name != names.end() && !name->second.empty() ? name->second : folder,
+                         array);
+            return true;
+        });
+}
+
+void History::AddHistoryDb(const std::string& path, const std::string& profile, plist_t array) {
     enum { kTitle, kUrl, kVisitTime, kVisitCount };
-    QueryDatabase(path, {kHistoryDbSql}, [array](const SqliteRow& row) {
-        PlistDictBuilder()
-            .String("url", ColumnText(row, kUrl))
+    QueryDatabase(path, {kHistoryDbWithoutHopsSql, kHistoryDbSql}, [array, &profile](const SqliteRow& row) {
+        PlistDictBuilder dict;
+        dict.String("url", ColumnText(row, kUrl))
             .String("type", "history")
             .String("title", ColumnText(row, kTitle))
             .String("lastVisitedDate", DateColumn(row, kVisitTime, MissingDate::kNow))
-            .UInt("visitCount", static_cast<uint64_t>(std::max<int64_t>(row.Int64(kVisitCount), 0)))
-            .AppendTo(array);
+            .UInt("visitCount", static_cast<uint64_t>(std::max<int64_t>(row.Int64(kVisitCount), 0)));
+        // Only the entries of a profile's own history say which profile.
+        if (!profile.empty()) dict.String("profile", profile);
+        dict.AppendTo(array);
         return true;
     });
 }
@@ -118,7 +169,8 @@ void History::AddBookmarkList(const std::string& path, plist_t array) {
             .String("url", url)
             .String("type", "bookmark")
             .String("title", ColumnText(row, kTitle))
-            .String("lastVisitedDate", DateColumn(row, kLastModified, MissingDate::kNow))
+            // A bookmark without a date shows none rather than the time of reading.
+            .String("lastVisitedDate", DateColumn(row, kLastModified, MissingDate::kEmpty))
             .UInt("visitCount", 1)
             .AppendTo(array);
         return true;

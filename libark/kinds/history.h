@@ -5,8 +5,11 @@
 
 #include "kind.h"
 
-// Safari history (History.plist of older devices, History.db of newer ones) and bookmarks
-// (Bookmarks.db) in one list. Reads its files at every call; keeps nothing.
+struct BackupDevice;
+
+// Safari history (History.plist of older devices, History.db of newer ones and of each Safari
+// profile of iOS 17), bookmarks (Bookmarks.db) and open tabs in one list. Reads its files at
+// every call; keeps nothing.
 class History : public Kind {
 public:
     // An array of history and bookmark dictionaries, never null.
@@ -14,7 +17,9 @@ public:
 
 private:
     static void AddHistoryList(const std::string& path, plist_t array);
-    static void AddHistoryDb(const std::string& path, plist_t array);
+    // Entries of a profile's history carry its name (or folder) under "profile".
+    static void AddHistoryDb(const std::string& path, const std::string& profile, plist_t array);
+    static void AddProfileHistoryDbs(const BackupDevice* device, plist_t array);
     static void AddBookmarkList(const std::string& path, plist_t array);
 };
 

@@ -44,10 +44,6 @@ std::vector<std::string> KeyFilePaths(const BackupDevice* device, DeviceFile fil
     return paths;
 }
 
-namespace {
-
-// Opens a device database the way the running read wants it: with its sidecar from a private
-// copy, and stopped by the device's cancel flag.
 bool OpenDeviceDatabase(const std::string& path, SqliteDb* db) {
     ReadContext* context = ReadContext::Current();
     if (context == nullptr) return db->OpenReadOnly(path);
@@ -60,6 +56,14 @@ bool OpenDeviceDatabase(const std::string& path, SqliteDb* db) {
     db->SetCancelFlag(context->CancelFlag());
     return privateCopy ? db->OpenPrivateCopy(opened) : db->OpenReadOnly(opened);
 }
+
+std::string StatementFor(const std::string& path,
+                         const std::function<std::string(SqliteDb&)>& build) {
+    SqliteDb db;
+    return OpenDeviceDatabase(path, &db) ? build(db) : std::string();
+}
+
+namespace {
 
 void NoteDatabaseProblem(const std::string& path, int code) {
     if (const char* problem = DatabaseProblem(path, code)) NoteReadProblem(path, problem);
@@ -121,6 +125,30 @@ void ForEachFileContaining(const BackupDevice* device, const std::string& fragme
     }
 }
 
+BackedUpFile FindFileAt(const BackupDevice* device, const StorePlace& place) {
+    const Manifest* manifest = ManifestOf(device);
+    const ManifestEntry* entry = manifest != nullptr ? manifest->EntryOfPath(place.path) : nullptr;
+    if (entry == nullptr || entry->domain != place.domain) return BackedUpFile();
+    return FileOfKey(device, entry->fileKey);
+}
+
+void ForEachManifestFile(
+    const BackupDevice* device,
+    const std::function<bool(std::string_view, std::string_view)>& accept,
+    const std::function<bool(const std::string&, const BackedUpFile&)>& visit) {
+    const Manifest* manifest = ManifestOf(device);
+    if (manifest == nullptr) return;
+    for (const ManifestEntry& entry : manifest->Entries()) {
+        if (!accept(entry.domain, entry.relativePath)) continue;
+        if (!visit(std::string(entry.relativePath), FileOfKey(device, entry.fileKey))) return;
+    }
+}
+
+std::string FolderOf(const std::string& relativePath) {
+    const size_t slash = relativePath.rfind('/');
+    return slash == std::string::npos ? std::string() : relativePath.substr(0, slash);
+}
+
 plist_t NewStringNode(const std::string& value) {
     if (IsValidUtf8(value)) return plist_new_string(value.c_str());
     return plist_new_string(ValidUtf8(value).c_str());
@@ -155,13 +183,15 @@ void PlistDictBuilder::AppendTo(plist_t array) {
 
 void AppendMediaItem(PlistDictBuilder& dict, plist_t array, const std::string& fileName,
                      const std::string& path, uint64_t size, int32_t type,
-                     const std::string& queryPath) {
+                     const std::string& queryPath,
+                     const std::function<void(PlistDictBuilder&)>& more) {
     dict.String("file_name", fileName)
         .String("path", path)
         .UInt("size", size)
         .UInt("type", static_cast<uint64_t>(type))
-        .String("query_path", queryPath)
-        .AppendTo(array);
+        .String("query_path", queryPath);
+    if (more) more(dict);
+    dict.AppendTo(array);
 }
 
 std::string DateColumn(const SqliteRow& row, int column, MissingDate missing) {

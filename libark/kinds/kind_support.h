@@ -27,6 +27,16 @@ bool UsesManifestDb(const BackupDevice* device);
 // analysis.
 std::vector<std::string> KeyFilePaths(const BackupDevice* device, DeviceFile file);
 
+// Opens a device database the way the running read wants it: with its "-wal" sidecar from a
+// private copy, and stopped by the device's cancel flag. For readers that look at a store's
+// columns before choosing their statements.
+bool OpenDeviceDatabase(const std::string& path, SqliteDb* db);
+
+// The statement build writes for the store at path after looking at its tables and columns;
+// "" when the store does not open.
+std::string StatementFor(const std::string& path,
+                         const std::function<std::string(SqliteDb& db)>& build);
+
 using RowHandler = std::function<bool(const SqliteRow&)>;
 
 // One statement of a query and where its rows go (return false to stop early).
@@ -61,6 +71,28 @@ BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relat
 void ForEachFileContaining(const BackupDevice* device, const std::string& fragment,
                            const std::function<bool(const BackedUpFile&)>& visit);
 
+// Where a store lies: a manifest domain and a relative path (or folder).
+struct StorePlace {
+    const char* domain;
+    const char* path;
+};
+
+// The file the manifest records under place's relative path in place's domain (the last record
+// of that path); not found when the last record of the path is in another domain. No walk over
+// the manifest.
+BackedUpFile FindFileAt(const BackupDevice* device, const StorePlace& place);
+
+// Calls visit with the relative path and file of every manifest record that accept takes by its
+// domain and relative path, in manifest order, until visit returns false. For stores whose
+// names vary (a UUID, a profile folder) or that moved between domains.
+void ForEachManifestFile(
+    const BackupDevice* device,
+    const std::function<bool(std::string_view domain, std::string_view relativePath)>& accept,
+    const std::function<bool(const std::string& relativePath, const BackedUpFile& file)>& visit);
+
+// The folder part of a relative path ("" when it has none).
+std::string FolderOf(const std::string& relativePath);
+
 // A string node of value; bytes that are not UTF-8 show as U+FFFD instead of emptying it.
 plist_t NewStringNode(const std::string& value);
 // A copy of a node read from a backup's list, a string repaired as NewStringNode does.
@@ -86,10 +118,12 @@ private:
 };
 
 // Appends the dictionary of one picture or message attachment: both kinds answer with the same
-// keys, which the program's picture grid reads.
+// keys, which the program's picture grid reads; more, when given, adds a kind's own keys after
+// them.
 void AppendMediaItem(PlistDictBuilder& dict, plist_t array, const std::string& fileName,
                      const std::string& path, uint64_t size, int32_t type,
-                     const std::string& queryPath);
+                     const std::string& queryPath,
+                     const std::function<void(PlistDictBuilder&)>& more = nullptr);
 
 // What a date column without a value shows.
 enum class MissingDate { kNow, kEmpty };

@@ -2,34 +2,99 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 #include "kind_support.h"
 #include "note_body.h"
+#include "note_placeholder.h"
 #include "read_context.h"
 #include "read_problem.h"
+#include "table_columns.h"
 
 namespace {
 
 const char kNoteSql[] =
     "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner join "
     "ZNOTEBODY b on t.zbody = b.Z_PK";
+
+// Fixed statements for stores the statement built from their columns cannot read, in the
+// column order of that statement.
 const char kNoteStoreSql[] =
-    "SELECT a.ZCREATIONDATE, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA FROM ZICCLOUDSYNCINGOBJECT "
-    "AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY a.ZMODIFICATIONDATE1 desc";
-// Stores that keep a note's creation date only in ZCREATIONDATE3 lack the column above.
+    "SELECT a.ZCREATIONDATE, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA, 0, NULL, 0, 0, b.Z_PK "
+    "FROM ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
+    "a.ZMODIFICATIONDATE1 desc";
 const char kNoteStoreWithoutCreationDateSql[] =
-    "SELECT a.ZCREATIONDATE3, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA FROM "
-    "ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
+    "SELECT a.ZCREATIONDATE3, a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA, 0, NULL, 0, 0, b.Z_PK "
+    "FROM ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK ORDER BY "
     "a.ZMODIFICATIONDATE1 desc";
 
-enum Column { kCreated, kModified, kTitle, kBody };
+const char kObjects[] = "ZICCLOUDSYNCINGOBJECT";
+// The folder a note lies in is the object its ZFOLDER names; type 1 is "Recently Deleted".
+constexpr int64_t kTrashFolderType = 1;
 
-void AppendNote(const SqliteRow& row, const std::string& body, plist_t array) {
+enum Column {
+    kCreated,
+    kModified,
+    kTitle,
+    kBody,
+    kLocked,
+    kFolderName,
+    kFolderType,
+    kMarkedForDeletion,
+    kNoteDataKey
+};
+
+// What one note dictionary says beside its dates, title and body.
+struct NoteMarks {
+    std::string folder;
+    bool locked = false;
+    bool deleted = false;
+};
+
+// The statement for the columns this store has. The creation date moved between releases:
+// current stores leave ZCREATIONDATE empty and keep the date in ZCREATIONDATE3 (or 1).
+std::string NoteStoreSql(SqliteDb& db) {
+    const std::set<std::string> notes = TableColumns(db, kObjects);
+    const bool folders = notes.count("ZFOLDER") != 0;
+    std::string sql = "SELECT " +
+                      FirstColumnOf(notes, "a", {"ZCREATIONDATE", "ZCREATIONDATE3", "ZCREATIONDATE1"},
+                                    "NULL") +
+                      ", a.ZMODIFICATIONDATE1, a.ZTITLE1, b.ZDATA, " +
+                      ColumnOr(notes, "a", "ZISPASSWORDPROTECTED", "0") + ", " +
+                      (folders ? ColumnOr(notes, "f", "ZTITLE2", "NULL") : "NULL") + ", " +
+                      (folders ? ColumnOr(notes, "f", "ZFOLDERTYPE", "0") : "0") + ", " +
+                      ColumnOr(notes, "a", "ZMARKEDFORDELETION", "0") +
+                      ", b.Z_PK FROM ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON "
+                      "a.ZNOTEDATA=b.Z_PK ";
+    if (folders) sql += "LEFT JOIN ZICCLOUDSYNCINGOBJECT AS f ON f.Z_PK=a.ZFOLDER ";
+    return sql + "ORDER BY a.ZMODIFICATIONDATE1 desc";
+}
+
+// Hashtags and mentions stand in a note's text as attachments whose own text the store keeps.
+std::map<std::string, std::string> InlineAttachmentTexts(SqliteDb& db) {
+    std::map<std::string, std::string> texts;
+    const std::set<std::string> columns = TableColumns(db, kObjects);
+    if (columns.count("ZIDENTIFIER") == 0 || columns.count("ZALTTEXT") == 0) return texts;
+    db.ForEachRow(
+        "SELECT ZIDENTIFIER, ZALTTEXT FROM ZICCLOUDSYNCINGOBJECT WHERE ZALTTEXT IS NOT NULL "
+        "AND ZIDENTIFIER IS NOT NULL",
+        [&texts](const SqliteRow& row) {
+            texts[ColumnText(row, 0)] = ColumnText(row, 1);
+            return true;
+        });
+    return texts;
+}
+
+void AppendNote(const SqliteRow& row, const std::string& body, const NoteMarks& marks,
+                plist_t array) {
     PlistDictBuilder()
         .String("create_date", DateColumn(row, kCreated, MissingDate::kEmpty))
         .String("modify_date", DateColumn(row, kModified, MissingDate::kEmpty))
         .String("title", ColumnText(row, kTitle))
         .String("body", body)
+        .String("folder", marks.folder)
+        .UInt("locked", marks.locked ? 1 : 0)
+        .UInt("deleted", marks.deleted ? 1 : 0)
         .AppendTo(array);
 }
 
@@ -49,7 +114,7 @@ plist_t Note::FindContent(void* device, int) {
 
 void Note::AddNoteList(const std::string& path, plist_t array) {
     QueryDatabase(path, {kNoteSql}, [array](const SqliteRow& row) {
-        AppendNote(row, ColumnText(row, kBody), array);
+        AppendNote(row, ColumnText(row, kBody), NoteMarks(), array);
         return true;
     });
 }
@@ -57,21 +122,45 @@ void Note::AddNoteList(const std::string& path, plist_t array) {
 // A read holds at most ReadContext::kInflateBudget bytes of inflated bodies: once spent, the
 // remaining notes are listed with a mark in place of their text.
 void Note::AddNoteStoreList(const std::string& path, plist_t array) {
+    std::map<std::string, std::string> inlineTexts;
+    std::string newest;
+    // A store that does not open leaves newest empty; the query then says why.
+    {
+        SqliteDb db;
+        if (OpenDeviceDatabase(path, &db)) {
+            inlineTexts = InlineAttachmentTexts(db);
+            newest = NoteStoreSql(db);
+        }
+    }
     ReadContext* context = ReadContext::Current();
     size_t unbounded = SIZE_MAX;
-    const auto onRow = [array, context, &unbounded, &path](const SqliteRow& row) {
+    const auto onRow = [array, context, &unbounded, &path, &inlineTexts](const SqliteRow& row) {
+        // Folders, accounts and attachments have no note data; a note marked for deletion has
+        // left the device's lists already.
+        if (row.IsNull(kNoteDataKey) || row.Int64(kMarkedForDeletion) != 0) return true;
+        NoteMarks marks;
+        marks.folder = ColumnText(row, kFolderName);
+        marks.locked = row.Int64(kLocked) != 0;
+        marks.deleted = row.Int64(kFolderType) == kTrashFolderType;
+        if (marks.locked) {
+            // The body is ciphertext under the note's own password: listed without it.
+            AppendNote(row, std::string(), marks, array);
+            return true;
+        }
         int size = 0;
         const unsigned char* data = row.Blob(kBody, &size);
-        std::string body;
+        std::string text;
+        std::vector<NoteAttachment> attachments;
         size_t left = context != nullptr ? context->InflateBudgetLeft() : unbounded;
         const size_t before = left;
-        // Folders, accounts and attachments have no data; locked notes hold ciphertext.
-        switch (DecodeNoteBodyWithin(data, static_cast<size_t>(std::max(size, 0)), &body, &left)) {
+        switch (DecodeNoteBodyWithin(data, static_cast<size_t>(std::max(size, 0)), &text, &left,
+                                     &attachments)) {
             case NoteBodyResult::kText:
-                AppendNote(row, body, array);
+                AppendNote(row, ReplaceAttachmentMarks(text, attachments, inlineTexts), marks,
+                           array);
                 break;
             case NoteBodyResult::kTooLarge:
-                AppendNote(row, kNotShownTooLarge, array);
+                AppendNote(row, kNotShownTooLarge, marks, array);
                 NoteReadProblem(path, readproblem::kOverBudget);
                 break;
             case NoteBodyResult::kNoBody:
@@ -80,5 +169,5 @@ void Note::AddNoteStoreList(const std::string& path, plist_t array) {
         if (context != nullptr) context->SpendInflateBudget(before - left);
         return true;
     };
-    QueryDatabase(path, {kNoteStoreSql, kNoteStoreWithoutCreationDateSql}, onRow);
+    QueryDatabase(path, {newest.c_str(), kNoteStoreSql, kNoteStoreWithoutCreationDateSql}, onRow);
 }

@@ -19,6 +19,13 @@ public:
     std::string path;  // empty until resolved
     uint64_t size = 0;
     int32_t type = 0;  // 1: camera roll (folder under DCIM), 0: other pictures
+    bool hidden = false;
+    bool deleted = false;     // in "Recently Deleted"
+    int64_t kindSubtype = -1;  // 2: Live Photo; -1 when the library does not say
+    // The video half of a Live Photo: the file beside the picture with its name and ".MOV".
+    std::string videoName;
+    std::string videoPath;
+    uint64_t videoSize = 0;
 };
 
 // Camera roll (selector 1) and other pictures (selector 0), read once for both.

@@ -2,16 +2,42 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "date_text.h"
 #include "kind_support.h"
 #include "read_context.h"
+#include "table_columns.h"
 
 namespace {
 
 const char* const kRecordingStatement = "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING";
 
-enum Column { kDate, kDuration, kPath, kLabel, kColumnCount };
+enum Column { kDate, kDuration, kPath, kLabel, kColumnCount, kDeleted = kColumnCount };
+
+// The newer store, in MediaDomain until iOS 16 and in the voice-memo app group from iOS 17.
+const StorePlace kCloudStores[] = {
+    {"MediaDomain", "Media/Recordings/CloudRecordings.db"},
+    {"AppDomainGroup-group.com.apple.VoiceMemos.shared", "Recordings/CloudRecordings.db"},
+};
+
+// The newer store's columns came in over several releases; a title the user typed is in
+// ZCUSTOMLABEL or, on current devices, ZENCRYPTEDTITLE (plain text in the backup); a memo in
+// "Recently Deleted" has an eviction date.
+std::string CloudRecordingSql(SqliteDb& db) {
+    const std::set<std::string> columns = TableColumns(db, "ZCLOUDRECORDING");
+    const std::string label =
+        columns.count("ZENCRYPTEDTITLE") != 0
+            ? "COALESCE(NULLIF(" + ColumnOr(columns, "r", "ZCUSTOMLABEL", "NULL") +
+                  ",''), r.ZENCRYPTEDTITLE)"
+            : ColumnOr(columns, "r", "ZCUSTOMLABEL", "NULL");
+    const std::string evicted = columns.count("ZEVICTIONDATE") != 0
+                                    ? "r.ZEVICTIONDATE IS NOT NULL"
+                                    : std::string("0");
+    return "SELECT r.ZDATE, r.ZDURATION, r.ZPATH, " + label + ", " + evicted +
+           " FROM ZCLOUDRECORDING AS r ORDER BY r.ZDATE";
+}
+
 
 // Stored paths begin with the home folder "/var/mobile/", which the manifest leaves out.
 constexpr size_t kHomePrefixLength = 12;
@@ -28,6 +54,9 @@ BackedUpFile FirstFileContaining(const BackupDevice* device, const std::string& 
 
 BackedUpFile AudioFileOf(const BackupDevice* device, const VoiceMemos& memo) {
     if (ManifestOf(device) == nullptr) return BackedUpFile();
+    if (!memo.storeFolder.empty()) {
+        return FindFileByPath(device, memo.storeFolder + "/" + memo.name);
+    }
     if (!UsesManifestDb(device)) return FirstFileContaining(device, memo.name);
     if (memo.relativePath.size() <= kHomePrefixLength) {
         return BackedUpFile();
@@ -43,6 +72,10 @@ plist_t Recording::FindContent(void* device, int) {
         for (const std::string& path : KeyFilePaths(backup, DeviceFile::kRecordings)) {
             AddRecordingList(path);
         }
+        for (const StorePlace& store : kCloudStores) {
+            const BackedUpFile file = FindFileAt(backup, store);
+            if (!file.path.empty()) AddCloudRecordingList(file.path, FolderOf(store.path));
+        }
         ResolveFiles(backup);
     }
     return ConvertToPlist();
@@ -50,14 +83,27 @@ plist_t Recording::FindContent(void* device, int) {
 
 void Recording::AddRecordingList(const std::string& path) {
     QueryDatabase(path, {kRecordingStatement},
-                  [this](const SqliteRow& row) { return RecordingCallback(row); });
+                  [this](const SqliteRow& row) { return RecordingCallback(row, std::string()); });
 }
 
-bool Recording::RecordingCallback(const SqliteRow& row) {
+void Recording::AddCloudRecordingList(const std::string& path, const std::string& storeFolder) {
+    // An empty statement reads nothing; the query still says why a store did not open.
+    const std::string sql = StatementFor(path, CloudRecordingSql);
+    QueryDatabase(path, {sql.c_str()}, [this, &storeFolder](const SqliteRow& row) {
+        return RecordingCallback(row, storeFolder);
+    });
+}
+
+bool Recording::RecordingCallback(const SqliteRow& row, const std::string& storeFolder) {
     if (row.ColumnCount() < kColumnCount) return true;
     const std::string stored = ColumnText(row, kPath);
     const size_t slash = stored.rfind('/');
-    if (slash == std::string::npos || slash + 1 == stored.size()) return true;
+    // The older store keeps whole device paths; the newer one whole paths or bare names.
+    const bool bareName = slash == std::string::npos && !storeFolder.empty();
+    if (stored.empty() || (slash == std::string::npos && !bareName) ||
+        (!bareName && slash + 1 == stored.size())) {
+        return true;
+    }
     auto memo = std::make_unique<VoiceMemos>();
     // Core Data keeps both as REAL seconds; the fraction is dropped.
     memo->date = TakeText(Convert2001GMTtoDate(ColumnInt32(row, kDate)));
@@ -65,17 +111,20 @@ bool Recording::RecordingCallback(const SqliteRow& row) {
     memo->duration = TakeText(ConvertSecondsToTime(static_cast<uint32_t>(duration)));
     memo->title = ColumnText(row, kLabel);
     memo->relativePath = stored;
-    memo->name = stored.substr(slash + 1);
+    memo->name = bareName ? stored : stored.substr(slash + 1);
+    memo->storeFolder = storeFolder;
+    memo->deleted = row.ColumnCount() > kDeleted && row.Int64(kDeleted) != 0;
     memos_.push_back(std::move(memo));
     return true;
 }
 
 void Recording::ResolveFiles(const BackupDevice* device) {
     std::vector<std::unique_ptr<VoiceMemos>> kept;
+    std::set<std::string> seen;  // both stores list the memos of iOS 12 to 16
     for (auto& memo : memos_) {
         if (ReadCancelled()) break;
         const BackedUpFile file = AudioFileOf(device, *memo);
-        if (file.path.empty() || file.size == 0) continue;
+        if (file.path.empty() || file.size == 0 || !seen.insert(file.path).second) continue;
         memo->path = file.path;
         memo->size = file.size;
         kept.push_back(std::move(memo));
@@ -95,6 +144,7 @@ plist_t Recording::ConvertToPlist() const {
             .String("name", memo->name)
             .String("path", memo->path)
             .UInt("size", memo->size)
+            .UInt("deleted", memo->deleted ? 1 : 0)
             .AppendTo(array);
     }
     return array;

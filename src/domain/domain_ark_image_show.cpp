@@ -13,7 +13,9 @@
 
 #include "common/image_util.h"
 #include "domain/domain_ark.h"
+#include "domain/heif_picture.h"
 #include "domain/kind_records.h"
+#include "domain/video_frame.h"
 #include "thread/dh_thread_event.h"
 
 namespace {
@@ -30,10 +32,36 @@ struct Picture {
     int height = 0;
 };
 
+// Enough of a file's start to tell HEIF pictures and videos from what the toolkit reads.
+constexpr size_t kHeaderSize = 32;
+
+// HEIF pictures and videos, which the toolkit does not read; false for any other file.
+bool LoadCameraMedia(const wxString& path, Picture* picture) {
+    uint8_t header[kHeaderSize] = {};
+    size_t size = 0;
+    {
+        wxFileInputStream in(path);
+        if (!in.IsOk()) return false;
+        in.Read(header, sizeof(header));
+        size = in.LastRead();
+    }
+    if (IsHeifHeader(header, size)) {
+        return LoadHeifPicture(path, kThumbnailBox, &picture->image, &picture->width,
+                               &picture->height);
+    }
+    if (IsVideoHeader(header, size)) {
+        return LoadVideoFrame(path, kThumbnailBox, &picture->image, &picture->width,
+                              &picture->height);
+    }
+    return false;
+}
+
 // JPEG files are decoded already reduced by a power of two (never below the thumbnail), which
 // spares decoding and holding camera-sized pictures; the size is still that of the file.
 Picture LoadPicture(const wxString& path) {
     Picture picture;
+    if (LoadCameraMedia(path, &picture)) return picture;
+    picture = Picture();
     wxFileInputStream in(path);
     if (!in.IsOk()) return picture;
     wxImageHandler* jpeg = wxImage::FindHandler(wxBITMAP_TYPE_JPEG);

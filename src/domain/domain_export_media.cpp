@@ -8,9 +8,12 @@
 namespace {
 
 // Copies each selected record's file from the backup into the output folder under the record's
-// own name, reduced to a plain file name. Returns the number of items not copied.
+// own name, reduced to a plain file name, and its companion file (a Live Photo's video) when it
+// names one. Returns the number of items not copied whole.
 template <typename Record>
-int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record::*name) {
+int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record::*name,
+                 wxString Record::*companionSource = nullptr,
+                 wxString Record::*companionName = nullptr) {
     if (obj->rows.empty()) return 0;
     const RecordList<Record>* records = ExportedRecords<Record>(*obj);
     if (records == nullptr) return static_cast<int>(obj->rows.size());
@@ -28,7 +31,13 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
         const Record& record = *list.at(index);
         const std::string from = Utf8Cell(record.*source);
         const std::string to = folder + SafeFileName(Utf8Cell(record.*name));
-        if (ExportFile(from.c_str(), to.c_str()) != 0) ++failed;
+        bool copied = ExportFile(from.c_str(), to.c_str()) == 0;
+        if (companionSource != nullptr && !(record.*companionSource).empty()) {
+            const std::string companion = Utf8Cell(record.*companionSource);
+            const std::string companionTo = folder + SafeFileName(Utf8Cell(record.*companionName));
+            copied = ExportFile(companion.c_str(), companionTo.c_str()) == 0 && copied;
+        }
+        if (!copied) ++failed;
     }
     return failed;
 }
@@ -40,5 +49,6 @@ int DomainExport::ExportVoiceMemos(ExportObj* obj) {
 }
 
 int DomainExport::ExportCameraRoll(ExportObj* obj) {
-    return ExportCopies<Photo>(obj, &Photo::path, &Photo::file_name);
+    return ExportCopies<Photo>(obj, &Photo::path, &Photo::file_name, &Photo::live_video_path,
+                               &Photo::live_video_name);
 }

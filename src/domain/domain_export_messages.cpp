@@ -7,6 +7,7 @@
 #include "domain/domain_export_file.h"
 #include "domain/export_report.h"
 #include "domain/message_parts.h"
+#include "domain/record_marks.h"
 
 // Conversations and contacts: a numbered summary row per item, then one unnumbered row per
 // message or property.
@@ -111,9 +112,12 @@ int DomainExport::ExportContacts(ExportObj* obj) {
                           Utf8Cell(contact.department), Utf8Cell(contact.note),
                           Utf8Cell(contact.birthday), Utf8Cell(contact.jobTitle),
                           Utf8Cell(contact.nickName), Utf8Cell(contact.creationDate), "-", "-"});
-            for (const ContactProperty* property : contact.properties) {
+            for (size_t i = 0; i < contact.properties.size(); ++i) {
+                const ContactProperty* property = contact.properties[i];
+                const wxString kind =
+                    i < contact.property_kinds.size() ? contact.property_kinds[i] : wxString();
                 std::vector<std::string> cells(9);
-                cells.push_back(Utf8Cell(property->first));
+                cells.push_back(Utf8Cell(ContactLabelText(property->first, kind)));
                 cells.push_back(Utf8Cell(property->second));
                 table.AddRow(false, cells);
             }

@@ -2,6 +2,7 @@
 
 #include "domain/domain_export.h"
 #include "domain/export_report.h"
+#include "domain/record_marks.h"
 
 // The kinds with one row per item.
 
@@ -10,8 +11,9 @@ int DomainExport::ExportCallHistory(ExportObj* obj) {
         obj, {"ID", "Name", "Phone Number", "Date Time", "Type", "Duration"},
         {"/Call History.html", "Call History"}, [](DhArray& table, const CallHistory& call, int k) {
             table.AddRow(false,
-                         {std::to_string(k), Utf8Cell(call.name), Utf8Cell(call.address),
-                          Utf8Cell(call.date), Utf8Cell(call.type), Utf8Cell(call.duration)});
+                         {std::to_string(k), Utf8Cell(call.name), Utf8Cell(CallAddressText(call)),
+                          Utf8Cell(call.date), Utf8Cell(CallTypeText(call)),
+                          Utf8Cell(call.duration)});
         });
 }
 
@@ -20,8 +22,8 @@ int DomainExport::ExportNotes(ExportObj* obj) {
         obj, {"ID", "Date Time", "Title", "Contents"}, {"/Notes.html", "Notes"},
         [](DhArray& table, const Note& note, int k) {
             const wxString& date = note.create_date.empty() ? note.modify_date : note.create_date;
-            table.AddRow(false, {std::to_string(k), Utf8Cell(date), Utf8Cell(note.title),
-                                 Utf8Cell(note.body)});
+            table.AddRow(false, {std::to_string(k), Utf8Cell(date), Utf8Cell(NoteTitleText(note)),
+                                 Utf8Cell(NoteBodyText(note))});
         });
 }
 
@@ -29,8 +31,8 @@ int DomainExport::ExportSafari(ExportObj* obj) {
     return ExportReport<SafariHistory>(
         obj, {"ID", "Title", "Type", "Url"}, {"/Safari.html", "Safari"},
         [](DhArray& table, const SafariHistory& entry, int k) {
-            table.AddRow(false, {std::to_string(k), Utf8Cell(entry.title), Utf8Cell(entry.type),
-                                 Utf8Cell(entry.url)});
+            table.AddRow(false, {std::to_string(k), Utf8Cell(entry.title),
+                                 Utf8Cell(SafariTypeText(entry)), Utf8Cell(entry.url)});
         });
 }
 
@@ -55,7 +57,8 @@ int DomainExport::ExportReminders(ExportObj* obj) {
         obj, {"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"},
         {"/Reminders.html", "Reminders"}, [](DhArray& table, const Calendar& reminder, int k) {
             table.AddRow(false,
-                         {std::to_string(k), Utf8Cell(reminder.title), Utf8Cell(reminder.location),
+                         {std::to_string(k), Utf8Cell(ReminderTitleText(reminder)),
+                          Utf8Cell(reminder.location),
                           Utf8Cell(reminder.description), Utf8Cell(reminder.status),
                           Utf8Cell(reminder.start_date), Utf8Cell(reminder.area)});
         });

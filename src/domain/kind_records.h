@@ -38,6 +38,9 @@ public:
     wxString date;
     wxString type;
     wxString duration;
+    wxString call_kind;     // "Phone", "FaceTime Video", "FaceTime Audio", "App"; "" unknown
+    bool missed = false;    // an incoming call nobody answered
+    wxString participants;  // the others of a group call
 };
 
 // One (label, value) pair of a contact's "properties"; a label may repeat.
@@ -59,6 +62,7 @@ public:
     wxString nickName;
     wxString creationDate;
     std::vector<ContactProperty*> properties;  // owned
+    std::vector<wxString> property_kinds;      // what each property is ("email", ...); may be ""
 };
 
 struct MessageAttachment {
@@ -124,6 +128,9 @@ public:
     wxString modify_date;
     wxString title;
     wxString body;
+    wxString folder;
+    bool locked = false;   // its body is ciphertext under the note's own password
+    bool deleted = false;  // in "Recently Deleted"
 };
 
 class SafariHistory : public VoBase {
@@ -131,6 +138,7 @@ public:
     wxString title;
     wxString type;
     wxString url;
+    wxString profile;  // the Safari profile of a profile's own history
 };
 
 // An event of the calendar or a reminder.
@@ -145,6 +153,7 @@ public:
     wxString area;
     wxString all_day;
     wxString status;
+    wxString list;  // the reminder list of a Reminders app store
 };
 
 class VoiceMemos : public VoBase {
@@ -155,6 +164,7 @@ public:
     wxString title;
     wxString path;
     wxString size;  // formatted byte count
+    bool deleted = false;  // in "Recently Deleted"
 };
 
 // A picture of the camera roll or photo library, or a message attachment.
@@ -169,6 +179,11 @@ public:
     wxString path;
     wxString size;                  // formatted byte count
     wxBitmap* thumbnail = nullptr;  // owned; set by the thumbnail loader
+    bool hidden = false;
+    bool deleted = false;  // in "Recently Deleted"
+    // A Live Photo's video half, copied with the picture; empty for other pictures.
+    wxString live_video_name;
+    wxString live_video_path;
 };
 
 // A kind's records in libArk's order; each Device owns one per loaded kind.

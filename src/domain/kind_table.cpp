@@ -6,6 +6,7 @@
 
 #include "domain/domain_export.h"
 #include "domain/plist_fields.h"
+#include "domain/record_marks.h"
 
 // The table of content kinds: one row per kind, each with its tree label, report columns and
 // cell texts, the making of its records from libArk's tree, and its exporter.
@@ -37,6 +38,9 @@ void FillCallHistory(CallHistory& call, plist_t item) {
     call.date = StringOf(item, "date");
     call.type = StringOf(item, "type");
     call.duration = StringOf(item, "duration");
+    call.call_kind = StringOf(item, "call_kind");
+    call.missed = UIntOf(item, "missed") != 0;
+    call.participants = StringOf(item, "participants");
 }
 
 std::unique_ptr<KindDescription> CallHistoryKind() {
@@ -46,9 +50,9 @@ std::unique_ptr<KindDescription> CallHistoryKind() {
         {
             {wxTRANSLATE("ID"), 60, nullptr},
             {wxTRANSLATE("Name"), 120, [](const CallHistory& c) { return c.name; }},
-            {wxTRANSLATE("Phone Number"), 150, [](const CallHistory& c) { return c.address; }},
+            {wxTRANSLATE("Phone Number"), 150, CallAddressText},
             {wxTRANSLATE("Date Time"), 130, [](const CallHistory& c) { return c.date; }},
-            {wxTRANSLATE("Type"), 80, [](const CallHistory& c) { return c.type; }},
+            {wxTRANSLATE("Type"), 80, CallTypeText},
             {wxTRANSLATE("Duration"), 90, [](const CallHistory& c) { return c.duration; }},
         },
         DomainExport::ExportCallHistory);
@@ -85,6 +89,33 @@ void AppendProperties(Contact& contact, plist_t properties) {
     free(iter);
 }
 
+// The kind of each property from the list of values (label, value, kind in row order): the
+// properties are grouped by label, so each takes the kind of the first unused value like it.
+void AppendPropertyKinds(Contact& contact, plist_t values) {
+    if (values == nullptr || plist_get_node_type(values) != PLIST_ARRAY) return;
+    struct Value {
+        wxString label, value, kind;
+        bool used = false;
+    };
+    std::vector<Value> list;
+    ForEachArrayItem(values, [&list](plist_t value) {
+        list.push_back({StringOf(value, "label"), StringOf(value, "value"), StringOf(value, "kind")});
+        return true;
+    });
+    for (const ContactProperty* property : contact.properties) {
+        wxString kind;
+        for (Value& value : list) {
+            if (value.used || value.label != property->first || value.value != property->second) {
+                continue;
+            }
+            value.used = true;
+            kind = value.kind;
+            break;
+        }
+        contact.property_kinds.push_back(kind);
+    }
+}
+
 void FillContact(Contact& contact, plist_t item) {
     contact.name = StringOf(item, "name");
     contact.organization = StringOf(item, "organization");
@@ -96,13 +127,16 @@ void FillContact(Contact& contact, plist_t item) {
     contact.creationDate = StringOf(item, "creationDate");
     if (plist_get_node_type(item) == PLIST_DICT) {
         AppendProperties(contact, plist_dict_get_item(item, "properties"));
+        AppendPropertyKinds(contact, plist_dict_get_item(item, "values"));
     }
 }
 
 wxString OthersText(const Contact& contact) {
     wxString others;
-    for (const ContactProperty* property : contact.properties) {
-        others << " [" << property->first << "]" << property->second;
+    for (size_t i = 0; i < contact.properties.size(); ++i) {
+        const ContactProperty* property = contact.properties[i];
+        const wxString kind = i < contact.property_kinds.size() ? contact.property_kinds[i] : "";
+        others << " [" << ContactLabelText(property->first, kind) << "]" << property->second;
     }
     return others;
 }
@@ -224,6 +258,9 @@ void FillNote(Note& note, plist_t item) {
     note.modify_date = StringOf(item, "modify_date");
     note.title = StringOf(item, "title");
     note.body = StringOf(item, "body");
+    note.folder = StringOf(item, "folder");
+    note.locked = UIntOf(item, "locked") != 0;
+    note.deleted = UIntOf(item, "deleted") != 0;
 }
 
 std::unique_ptr<KindDescription> NotesKind() {
@@ -234,8 +271,8 @@ std::unique_ptr<KindDescription> NotesKind() {
             {wxTRANSLATE("ID"), 60, nullptr},
             {wxTRANSLATE("Date Time"), 144,
              [](const Note& n) { return n.create_date.empty() ? n.modify_date : n.create_date; }},
-            {wxTRANSLATE("Title"), 200, [](const Note& n) { return n.title; }},
-            {wxTRANSLATE("Contents"), 200, [](const Note& n) { return n.body; }},
+            {wxTRANSLATE("Title"), 200, NoteTitleText},
+            {wxTRANSLATE("Contents"), 200, NoteBodyText},
         },
         DomainExport::ExportNotes);
 }
@@ -246,6 +283,7 @@ void FillSafariHistory(SafariHistory& history, plist_t item) {
     history.title = StringOf(item, "title");
     history.type = StringOf(item, "type");
     history.url = StringOf(item, "url");
+    history.profile = StringOf(item, "profile");
 }
 
 std::unique_ptr<KindDescription> SafariKind() {
@@ -255,7 +293,7 @@ std::unique_ptr<KindDescription> SafariKind() {
         {
             {wxTRANSLATE("ID"), 80, nullptr},
             {wxTRANSLATE("Title"), 260, [](const SafariHistory& h) { return h.title; }},
-            {wxTRANSLATE("Type"), 60, [](const SafariHistory& h) { return h.type; }},
+            {wxTRANSLATE("Type"), 60, SafariTypeText},
             {wxTRANSLATE("Url"), 300, [](const SafariHistory& h) { return h.url; }},
         },
         DomainExport::ExportSafari);
@@ -274,6 +312,7 @@ void FillCalendar(Calendar& event, plist_t item) {
     event.area = StringOf(item, "area");
     event.all_day = StringOf(item, "all_day");
     event.status = StringOf(item, "status");
+    event.list = StringOf(item, "list");
 }
 
 wxString TitleOf(const Calendar& c) { return c.title; }
@@ -306,7 +345,7 @@ std::unique_ptr<KindDescription> RemindersKind() {
         &Device::reminders, FillCalendar,
         {
             {wxTRANSLATE("ID"), 80, nullptr},
-            {wxTRANSLATE("Title"), 140, TitleOf},
+            {wxTRANSLATE("Title"), 140, ReminderTitleText},
             {wxTRANSLATE("Location"), 100, LocationOf},
             {wxTRANSLATE("Description"), 130, DescriptionOf},
             {wxTRANSLATE("Status"), 102, [](const Calendar& c) { return c.status; }},
@@ -325,6 +364,7 @@ void FillVoiceMemos(VoiceMemos& memo, plist_t item) {
     memo.title = StringOf(item, "title");
     memo.path = StringOf(item, "path");
     memo.size = SizeOf(item);
+    memo.deleted = UIntOf(item, "deleted") != 0;
 }
 
 std::unique_ptr<KindDescription> VoiceMemosKind() {
@@ -334,7 +374,7 @@ std::unique_ptr<KindDescription> VoiceMemosKind() {
         {
             {wxTRANSLATE("ID"), 80, nullptr},
             {wxTRANSLATE("Name"), 160, [](const VoiceMemos& m) { return m.name; }},
-            {wxTRANSLATE("Title"), 140, [](const VoiceMemos& m) { return m.title; }},
+            {wxTRANSLATE("Title"), 140, MemoTitleText},
             {wxTRANSLATE("Date Time"), 150, [](const VoiceMemos& m) { return m.date; }},
             {wxTRANSLATE("Duration"), 70, [](const VoiceMemos& m) { return m.duration; }},
             {wxTRANSLATE("Size"), 80, [](const VoiceMemos& m) { return m.size; }},
@@ -349,6 +389,10 @@ void FillPhoto(Photo& photo, plist_t item) {
     photo.file_name = StringOf(item, "file_name");
     photo.path = StringOf(item, "path");
     photo.size = SizeOf(item);
+    photo.hidden = UIntOf(item, "hidden") != 0;
+    photo.deleted = UIntOf(item, "deleted") != 0;
+    photo.live_video_name = StringOf(item, "live_video_name");
+    photo.live_video_path = StringOf(item, "live_video_path");
 }
 
 std::unique_ptr<KindDescription> PictureKind(TreeCtrlIcon_Kind kind, const char* label,

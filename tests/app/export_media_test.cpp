@@ -72,6 +72,26 @@ TEST_F(MediaExportTest, CopiesAreExactAndSameNamesAreKeptApart) {
     }
 }
 
+// A Live Photo is one item: Recover copies its picture and its video; a missing video counts
+// the item as not written whole.
+TEST_F(MediaExportTest, LivePhotoCopiesBothHalves) {
+    Photo& live = AddPhoto("IMG_0001.HEIC", Source("still", Bytes(300, 1)));
+    live.live_video_name = "IMG_0001.MOV";
+    live.live_video_path = wxString::FromUTF8(Source("motion", Bytes(700, 2)));
+    AddPhoto("IMG_0002.JPG", Source("plain", Bytes(10, 3)));
+    Photo& broken = AddPhoto("IMG_0003.HEIC", Source("still3", Bytes(20, 4)));
+    broken.live_video_name = "IMG_0003.MOV";
+    broken.live_video_path = wxString::FromUTF8(backup.Path() + "gone");
+    const std::string out = OutFolder();
+    const Finished finished = RunExport(TreeCtrlIcon_CameraRoll, photos.list, {0, 1, 2}, out);
+    EXPECT_EQ(1, finished.failed);
+    EXPECT_EQ((std::vector<std::string>{"IMG_0001.HEIC", "IMG_0001.MOV", "IMG_0002.JPG",
+                                        "IMG_0003.HEIC"}),
+              ListFolder(out));
+    EXPECT_EQ(Bytes(700, 2), ReadFile(out + "/IMG_0001.MOV"));
+    EXPECT_EQ(Bytes(300, 1), ReadFile(out + "/IMG_0001.HEIC"));
+}
+
 TEST_F(MediaExportTest, NamesFromTheBackupStayInTheChosenFolder) {
     const struct {
         const char* name;

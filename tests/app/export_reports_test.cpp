@@ -30,6 +30,27 @@ struct ReportCase {
     std::vector<std::vector<std::string>> expected;  // header first
 };
 
+// Runs the export of a case into a fresh folder: one finished event, no failure, one report
+// file with the case's title, its header row and then its rows.
+void ExpectReport(const ReportCase& c) {
+    SCOPED_TRACE(c.name);
+    TempDir out;
+    const std::string folder = out.Path().substr(0, out.Path().size() - 1);
+    const Finished finished = c.run(c.kind, c.rows, folder);
+    EXPECT_EQ(1, finished.events);
+    EXPECT_EQ(14, finished.id);
+    EXPECT_EQ(0, finished.failed);
+    ASSERT_EQ(std::vector<std::string>{c.file}, ListFolder(folder));
+    const Report report = ReadReport(out.Path() + c.file);
+    EXPECT_EQ(c.title, report.title);
+    ASSERT_EQ(c.expected.size(), report.rows.size());
+    for (size_t r = 0; r < report.rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(r == 0, report.rows[r].header);
+        EXPECT_EQ(c.expected[r], report.rows[r].cells);
+    }
+}
+
 class ReportExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -189,24 +210,65 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
           Cells({"1", "Call mum", "", "Sunday", "Completed", "2017-04-04 18:00:00",
                  "Europe/Paris"})}},
     };
-    for (const ReportCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir out;
-        const std::string folder = out.Path().substr(0, out.Path().size() - 1);
-        const Finished finished = c.run(c.kind, c.rows, folder);
-        EXPECT_EQ(1, finished.events);
-        EXPECT_EQ(14, finished.id);
-        EXPECT_EQ(0, finished.failed);
-        ASSERT_EQ(std::vector<std::string>{c.file}, ListFolder(folder));
-        const Report report = ReadReport(out.Path() + c.file);
-        EXPECT_EQ(c.title, report.title);
-        ASSERT_EQ(c.expected.size(), report.rows.size());
-        for (size_t r = 0; r < report.rows.size(); ++r) {
-            SCOPED_TRACE(r);
-            EXPECT_EQ(r == 0, report.rows[r].header);
-            EXPECT_EQ(c.expected[r], report.rows[r].cells);
-        }
-    }
+    for (const ReportCase& c : cases) ExpectReport(c);
+}
+
+// What newer devices store beside the older facts reaches the reports as it reaches the grids.
+TEST_F(ReportExportTest, NewFactsAreMarkedInTheReports) {
+    CallHistory& missed = calls.Add();
+    missed.name = "Dee";
+    missed.type = "Incoming";
+    missed.missed = true;
+    missed.call_kind = "FaceTime Video";
+    CallHistory& group = calls.Add();
+    group.type = "Outgoing";
+    group.participants = "+1 555 0300, +1 555 0301";
+    Contact& ann = contacts.Add();
+    ann.name = "Ann";
+    ann.properties.push_back(new ContactProperty("Home", "ann@example.com"));
+    ann.property_kinds.push_back("email");
+    Note& locked = notes.Add();
+    locked.title = "Diary";
+    locked.locked = true;
+    Note& trashed = notes.Add();
+    trashed.title = "Old";
+    trashed.body = "text";
+    trashed.deleted = true;
+    SafariHistory& work = safari.Add();
+    work.type = "history";
+    work.profile = "Work";
+    work.url = "https://w/";
+    SafariHistory& tab = safari.Add();
+    tab.type = "tab";
+    tab.url = "https://t/";
+    Calendar& listed = events.Add();
+    listed.title = "Milk";
+    listed.list = "Shop";
+    const ReportCase cases[] = {
+        {"calls", TreeCtrlIcon_CallHistory, Exporting(calls.list), {3, 4}, "Call History.html",
+         "Call History",
+         {Cells({"ID", "Name", "Phone Number", "Date Time", "Type", "Duration"}),
+          Cells({"1", "Dee", "", "", "Incoming (Missed, FaceTime Video)", ""}),
+          Cells({"2", "", "+1 555 0300, +1 555 0301", "", "Outgoing", ""})}},
+        {"contacts", TreeCtrlIcon_Contacts, Exporting(contacts.list), {5}, "Contacts.html",
+         "Contacts",
+         {Cells({"ID", "Name", "Organization", "Department", "Note", "Birthday", "Job Title",
+                 "Nick Name", "Create Date", "Type", "Value"}),
+          Cells({"1", "Ann", "", "", "", "", "", "", "", "-", "-"}),
+          Cells({"", "", "", "", "", "", "", "", "", "Home (E-mail)", "ann@example.com"})}},
+        {"notes", TreeCtrlIcon_Notes, Exporting(notes.list), {2, 3}, "Notes.html", "Notes",
+         {Cells({"ID", "Date Time", "Title", "Contents"}),
+          Cells({"1", "", "Diary [Locked]", "Locked note: its text is not in the backup."}),
+          Cells({"2", "", "Old [Recently Deleted]", "text"})}},
+        {"safari", TreeCtrlIcon_Safari, Exporting(safari.list), {2, 3}, "Safari.html", "Safari",
+         {Cells({"ID", "Title", "Type", "Url"}), Cells({"1", "", "history (Work)", "https://w/"}),
+          Cells({"2", "", "Open Tab", "https://t/"})}},
+        {"reminders", TreeCtrlIcon_Reminders, Exporting(events.list), {2}, "Reminders.html",
+         "Reminders",
+         {Cells({"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"}),
+          Cells({"1", "Milk [Shop]", "", "", "", "", ""})}},
+    };
+    for (const ReportCase& c : cases) ExpectReport(c);
 }
 
 // Each row is written whole on its own: "<tr>" starts a line, "</tr>" ends one, and a note's

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "camera_media.h"
 #include "common/image_util.h"
 #include "domain/domain_ark.h"
 #include "domain/kind_records.h"
@@ -63,6 +64,21 @@ private:
         return true;
     }
 };
+
+// A thumbnail of the given size of a picture whose left half is red and right half blue (a
+// sliver too narrow to tell halves apart is checked for its size alone).
+void ExpectRedBlueHalves(const wxBitmap* thumbnail, wxSize size) {
+    ASSERT_NE(thumbnail, nullptr);
+    ASSERT_TRUE(thumbnail->IsOk());
+    EXPECT_EQ(thumbnail->GetSize(), size);
+    if (size.x < 10) return;
+    const wxImage image = thumbnail->ConvertToImage();
+    const int y = image.GetHeight() / 2;
+    EXPECT_GT(PixelOf(image, 3, y).Red(), 150);
+    EXPECT_LT(PixelOf(image, 3, y).Blue(), 100);
+    EXPECT_GT(PixelOf(image, image.GetWidth() - 4, y).Blue(), 150);
+    EXPECT_LT(PixelOf(image, image.GetWidth() - 4, y).Red(), 100);
+}
 
 class ThumbnailLoaderTest : public ::testing::Test {
 protected:
@@ -148,15 +164,54 @@ TEST_F(ThumbnailLoaderTest, PicturesFitIntoAHundredSquareTruncatingTheShortSide)
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        const wxBitmap* thumbnail = photos_[i]->thumbnail;
-        ASSERT_NE(thumbnail, nullptr);
-        ASSERT_TRUE(thumbnail->IsOk());
-        EXPECT_EQ(thumbnail->GetSize(), wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
-        if (cases[i].thumbWidth < 10) continue;
-        const wxImage image = thumbnail->ConvertToImage();
-        const int y = image.GetHeight() / 2;
-        EXPECT_GT(PixelOf(image, 2, y).Red(), 150);
-        EXPECT_GT(PixelOf(image, image.GetWidth() - 3, y).Blue(), 150);
+        ExpectRedBlueHalves(photos_[i]->thumbnail, wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
+    }
+}
+
+// Current cameras write HEIF pictures (some with a thumbnail inside) and QuickTime or MPEG-4
+// videos; each gets a thumbnail of its own picture, a damaged one the placeholder.
+TEST_F(ThumbnailLoaderTest, HeifPicturesAndVideos) {
+    const auto halves = [](int width) {
+        return [width](int x, int) {
+            return x < width / 2 ? testsupport::Rgb{220, 0, 0} : testsupport::Rgb{0, 0, 220};
+        };
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        int thumbWidth, thumbHeight;
+    } cases[] = {
+        {"wide.heic", testsupport::EncodeHeic(400, 300, halves(400)), 100, 75},
+        {"camera.heic", testsupport::EncodeHeic(640, 480, halves(640), 320), 100, 75},
+        {"tall.heic", testsupport::EncodeHeic(300, 400, halves(300)), 75, 100},
+        {"clip.mov", testsupport::EncodeVideo(320, 240, 10, "mov", halves(320)), 100, 75},
+        {"clip.mp4", testsupport::EncodeVideo(240, 320, 10, "mp4", halves(240)), 75, 100},
+    };
+    for (const auto& c : cases) {
+        // Backed-up files have no extension: the loader goes by the content.
+        const std::string path = dir_.Path() + c.name + "-hashed";
+        testsupport::WriteFile(path, c.bytes);
+        AddPhoto(path);
+    }
+    const std::string truncated = dir_.Path() + "truncated";
+    testsupport::WriteFile(truncated, cases[0].bytes.substr(0, cases[0].bytes.size() / 2));
+    AddPhoto(truncated);
+    const std::string cutVideo = dir_.Path() + "cut-video";
+    testsupport::WriteFile(cutVideo, cases[3].bytes.substr(0, 64));
+    AddPhoto(cutVideo);
+    RunLoader();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ExpectRedBlueHalves(photos_[i]->thumbnail, wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
+    }
+    const wxImage placeholder =
+        ImageUtil::GetBitmapResource("image/content/unload_picture.png", wxBITMAP_TYPE_PNG)
+            .ConvertToImage();
+    for (size_t i = std::size(cases); i < photos_.size(); ++i) {
+        SCOPED_TRACE(photos_[i]->path.utf8_string());
+        ASSERT_NE(photos_[i]->thumbnail, nullptr);
+        EXPECT_EQ(photos_[i]->thumbnail->GetSize(), placeholder.GetSize());
     }
 }
 

@@ -90,7 +90,8 @@ TEST(CalendarTest, SplitsEventsFromRemindersInBothLayoutsAndManifests) {
             plist_t first = Item(events, 0);
             EXPECT_EQ(
                 (std::vector<std::string>{"title", "type", "location", "description", "url",
-                                          "start_date", "end_date", "area", "all_day", "status"}),
+                                          "start_date", "end_date", "area", "all_day", "status",
+                                          "list", "creation_date", "completion_date"}),
                 DictKeys(first));
             EXPECT_EQ(1, DictUInt(first, "type"));
             EXPECT_EQ("HQ", DictString(first, "location"));

@@ -23,6 +23,11 @@ const char* const kStorePath = "Library/CallHistoryDB/CallHistory.storedata";
 const char* const kAddressBookPath = "Library/AddressBook/AddressBook.sqlitedb";
 
 // Builds a backup from device files written into a scratch folder first.
+// Every call has these keys, the first eight as they always were.
+const std::vector<std::string> kCallKeys = {
+    "name",     "address",   "date",    "type",        "duration",    "country_code",
+    "network_code", "location", "call_kind", "missed", "participants"};
+
 class CallBackup {
 public:
     CallBackup(const TempDir& root, ManifestFormat format)
@@ -108,9 +113,7 @@ TEST(CallHistoryTest, OlderLogRowsInTableOrder) {
     AnalyzedBackup analyzed(backup.OldLog(rows).Finish());
     PlistPtr list = analyzed.Content(kContentCallHistory);
     ASSERT_EQ(4u, ArraySize(list));
-    EXPECT_EQ((std::vector<std::string>{"name", "address", "date", "type", "duration",
-                                        "country_code", "network_code", "location"}),
-              DictKeys(Item(list, 0)));
+    EXPECT_EQ(kCallKeys, DictKeys(Item(list, 0)));
     plist_t call = Item(list, 0);
     EXPECT_EQ("Ann", DictString(call, "name"));
     EXPECT_EQ("5550100", DictString(call, "address"));
@@ -325,7 +328,7 @@ TEST(CallHistoryTest, DamagedLogs) {
         EXPECT_GE(ArraySize(list), c.minCalls);
         EXPECT_LE(ArraySize(list), c.maxCalls);
         for (uint32_t i = 0; i < ArraySize(list); ++i) {
-            EXPECT_EQ(8u, DictKeys(Item(list, i)).size());
+            EXPECT_EQ(kCallKeys, DictKeys(Item(list, i)));
             EXPECT_NE("<not a string>", DictString(Item(list, i), "date"));
         }
     }
@@ -339,6 +342,55 @@ TEST(CallHistoryTest, DamagedLogs) {
         PlistPtr list = analyzed.Content(kContentCallHistory);
         ASSERT_EQ(1u, ArraySize(list));
         EXPECT_EQ(huge, DictString(Item(list, 0), "location"));
+    }
+}
+
+// The newer store says what kind of call it was, whether an incoming call was missed, and who
+// took part in a group call.
+TEST(CallHistoryTest, CallKindsMissedCallsAndGroupParticipants) {
+    const struct {
+        const char* name;
+        std::optional<int64_t> callType, answered, originated;
+        std::vector<std::string> participants;
+        const char* kind;
+        int64_t missed;
+        const char* shownParticipants;
+    } cases[] = {
+        {"answered phone call", 1, 1, 0, {}, "Phone", 0, ""},
+        {"missed phone call", 1, 0, 0, {}, "Phone", 1, ""},
+        {"outgoing call nobody took is not missed", 1, 0, 1, {}, "Phone", 0, ""},
+        {"FaceTime video", 8, 1, 1, {}, "FaceTime Video", 0, ""},
+        {"missed FaceTime audio", 16, 0, 0, {}, "FaceTime Audio", 1, ""},
+        {"app call", 0, 1, 0, {}, "App", 0, ""},
+        {"unknown kind", 99, 1, 0, {}, "", 0, ""},
+        {"no flags at all", std::nullopt, std::nullopt, std::nullopt, {}, "", 0, ""},
+        {"group call", 8, 1, 1, {"+1 555 0300", "ann@example.invalid"}, "FaceTime Video", 0,
+         "+1 555 0300, ann@example.invalid"},
+    };
+    TempDir root;
+    std::vector<CallRecordRow> rows;
+    for (const auto& c : cases) {
+        CallRecordRow row = Record(c.name, 0, c.originated, 1);
+        row.callType = c.callType;
+        row.answered = c.answered;
+        row.participants = c.participants;
+        rows.push_back(row);
+    }
+    CallBackup backup(root, ManifestFormat::kDb);
+    AnalyzedBackup analyzed(backup.Store(rows, CallStoreColumns::kWithProvider).Finish());
+    PlistPtr list = analyzed.Content(kContentCallHistory);
+    ASSERT_EQ(rows.size(), ArraySize(list));
+    for (uint32_t i = 0; i < ArraySize(list); ++i) {
+        plist_t call = Item(list, i);
+        const std::string address = DictString(call, "address");
+        SCOPED_TRACE(address);
+        for (const auto& c : cases) {
+            if (address != c.name) continue;
+            EXPECT_EQ(kCallKeys, DictKeys(call));
+            EXPECT_EQ(c.kind, DictString(call, "call_kind"));
+            EXPECT_EQ(c.missed, DictUInt(call, "missed"));
+            EXPECT_EQ(c.shownParticipants, DictString(call, "participants"));
+        }
     }
 }
 
@@ -382,6 +434,13 @@ TEST(CallHistoryRealDataTest, CallStoreGeneratedFromARealSchema) {
         EXPECT_EQ("us", DictString(last, "country_code"));
         // The provider column is read only through the Manifest.db statement.
         EXPECT_EQ(format == ManifestFormat::kDb, !DictString(last, "network_code").empty());
+        // So are the call kind, the missed mark and the group call's participants.
+        const bool newer = format == ManifestFormat::kDb;
+        EXPECT_EQ(newer ? "Phone" : "", DictString(last, "call_kind"));
+        EXPECT_EQ(newer ? 1 : 0, DictUInt(Item(list, 3), "missed"));
+        EXPECT_EQ(newer ? "FaceTime Video" : "", DictString(Item(list, 2), "call_kind"));
+        EXPECT_EQ(newer ? "+1 555 0300, +1 555 0301" : "",
+                  DictString(Item(list, 2), "participants"));
     }
 }
 

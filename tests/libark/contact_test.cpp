@@ -123,7 +123,7 @@ TEST(ContactTest, PersonsInRecordIdOrderWithEveryField) {
         plist_t ann = Item(list, 1);
         EXPECT_EQ((std::vector<std::string>{"id", "name", "organization", "department", "note",
                                             "birthday", "jobTitle", "nickName", "creationDate",
-                                            "properties"}),
+                                            "properties", "values"}),
                   DictKeys(ann));
         EXPECT_EQ("Ann Lee", DictString(ann, "name"));
         EXPECT_EQ("Acme", DictString(ann, "organization"));
@@ -499,7 +499,7 @@ TEST(ContactTest, DamagedAddressBooks) {
         EXPECT_GE(ArraySize(list), c.minPersons);
         EXPECT_LE(ArraySize(list), c.maxPersons);
         for (uint32_t i = 0; i < ArraySize(list); ++i)
-            EXPECT_EQ(10u, DictKeys(Item(list, i)).size());
+            EXPECT_EQ(11u, DictKeys(Item(list, i)).size());
         NameFor(backup, "12345");
     }
     {
@@ -515,6 +515,59 @@ TEST(ContactTest, DamagedAddressBooks) {
         EXPECT_EQ(huge + " " + huge, DictString(Item(list, 0), "name"));
         EXPECT_EQ(huge + " " + huge, NameFor(backup, "42"));
     }
+}
+
+// What each value is, in value order.
+std::vector<std::string> Kinds(plist_t person) {
+    std::vector<std::string> kinds;
+    plist_t values = plist_dict_get_item(person, "values");
+    for (uint32_t i = 0; values != nullptr && i < plist_array_get_size(values); ++i) {
+        kinds.push_back(DictString(plist_array_get_item(values, i), "kind"));
+    }
+    return kinds;
+}
+
+// Each value says what it is, so an e-mail under a "Home" label is not taken for a number;
+// persons of two linked accounts are listed once with the values of both.
+TEST(ContactTest, ValueKindsAndLinkedPersons) {
+    TempDir root;
+    AddressBookRows book;
+    AbPersonRow first = Person(1, "Ann", "Lee");
+    first.personLink = 4;
+    AbPersonRow other = Person(2, "Bob");
+    other.personLink = -1;
+    AbPersonRow second = Person(3, "Ann", "Lee");
+    second.personLink = 4;
+    book.persons = {first, other, second};
+    book.multiValues = {
+        {1, 1, kAbPhone, StandardLabel("Mobile"), "555-0100"},
+        {2, 1, kAbEmail, StandardLabel("Home"), "ann@example.com"},
+        {3, 1, kAbUrl, StandardLabel("HomePage"), "https://ann.example/"},
+        {4, 1, 13, std::string("Chat"), "ann.im"},
+        {5, 1, 99, std::string("Odd"), "x"},
+        {6, 3, kAbPhone, StandardLabel("Mobile"), "555-0100"},
+        {7, 3, kAbEmail, StandardLabel("Work"), "ann@work.example"},
+        {8, 3, kAbAddress, StandardLabel("Home"), std::nullopt},
+    };
+    book.entries = {{8, "Street", "1 Main St"}};
+    AnalyzedBackup backup(BackupWith(root, ManifestFormat::kDb, {book}));
+    PlistPtr list = backup.Content(kContentContacts);
+    ASSERT_EQ(2u, ArraySize(list));
+    plist_t ann = Item(list, 0);
+    EXPECT_EQ(1, DictUInt(ann, "id"));
+    EXPECT_EQ(2, DictUInt(Item(list, 1), "id"));
+    EXPECT_EQ((std::vector<std::string>{"phone", "email", "url", "im", "other", "email", "address",
+                                        "address"}),
+              Kinds(ann));
+    const auto pairs = Pairs(ann);
+    EXPECT_EQ(std::count(pairs.begin(), pairs.end(),
+                         std::make_pair(std::string("Mobile"), std::string("5550100"))),
+              1);
+    EXPECT_NE(pairs.end(), std::find(pairs.begin(), pairs.end(),
+                                     std::make_pair(std::string("Work"),
+                                                    std::string("ann@work.example"))));
+    // Both persons still name their number.
+    EXPECT_EQ("Ann Lee", NameFor(backup, "5550100"));
 }
 
 // Real address books, wrapped in a synthetic backup. Prints what came back.
@@ -587,12 +640,18 @@ TEST(ContactRealDataTest, Ios15AddressBookInWalMode) {
     PrintContacts("ileapp-addressbook-ios15/AddressBook.sqlitedb (file alone)", asIs);
     PrintContacts("ileapp-addressbook-ios15/AddressBook.sqlitedb (-wal folded in)", folded);
     std::cout << "[realdata]   9198887386 -> " << foldedName << "\n";
-    ASSERT_EQ(9u, ArraySize(folded));
+    // Nine persons, of whom 1 and 9 are one person in two linked accounts: listed once.
+    ASSERT_EQ(8u, ArraySize(folded));
     EXPECT_EQ(ArraySize(folded), ArraySize(asIs));
     EXPECT_EQ("This Is DFIR Two", DictString(Item(folded, 0), "name"));
     EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
                   {"Mobile", "(919) 888-7386"}, {"Home", "thisisdfirtwo@gmail.com"}}),
               Pairs(Item(folded, 0)));
+    // The "Home" value is an e-mail address, not a number.
+    EXPECT_EQ((std::vector<std::string>{"phone", "email"}), Kinds(Item(folded, 0)));
+    for (uint32_t i = 0; i < ArraySize(folded); ++i) {
+        EXPECT_NE("This Is DFIR Two", i == 0 ? "" : DictString(Item(folded, i), "name"));
+    }
     // Persons 1 and 9 share the number: the lower record id names it.
     EXPECT_EQ("This Is DFIR Two", foldedName);
     EXPECT_EQ(foldedName, asIsName);

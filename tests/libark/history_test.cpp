@@ -145,8 +145,9 @@ TEST_P(HistoryTest, XmlHistoryPlistReadsLikeBinary) {
               DescribeAll(backup.Safari()));
 }
 
-// A missing date stands for the current time, in its blank-padded day format.
-TEST(HistoryKindTest, NullDatesShowTheCurrentTime) {
+// A visit without a time stands for the current time, in its blank-padded day format; a
+// bookmark without a date shows none.
+TEST(HistoryKindTest, NullDatesShowTheCurrentTimeButBookmarksNone) {
     ScopedTimeZone utc("UTC");
     SafariBackup backup(ManifestFormat::kDb);
     backup.AddHistoryDb({{1, "https://a.example/", 1}}, {{1, std::nullopt, "t"}});
@@ -159,9 +160,65 @@ TEST(HistoryKindTest, NullDatesShowTheCurrentTime) {
     char day[32];
     std::snprintf(day, sizeof(day), "%.4d-%.2d-%2d ", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday);
-    for (uint32_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(0u, DictString(Item(list, i), "lastVisitedDate").find(day));
+    EXPECT_EQ(0u, DictString(Item(list, 0), "lastVisitedDate").find(day));
+    EXPECT_EQ("bookmark", DictString(Item(list, 1), "type"));
+    EXPECT_EQ("", DictString(Item(list, 1), "lastVisitedDate"));
+}
+
+// A visit that redirected on to another is a hop, not a visit of its own: the chain
+// a -> b -> c shows as c alone.
+TEST(HistoryKindTest, RedirectHopsAreNoVisits) {
+    ScopedTimeZone utc("UTC");
+    SafariBackup backup(ManifestFormat::kDb);
+    backup.AddHistoryDb(
+        {{1, "http://a.example/", 1}, {2, "https://b.example/", 1}, {3, "https://c.example/", 1},
+         {4, "https://d.example/", 1}},
+        {{1, 10, "a", std::nullopt, 2}, {2, 11, "b", 1, 3}, {3, 12, "c", 2, std::nullopt},
+         {4, 20, "d"}});
+    const PlistPtr list = backup.Safari();
+    ASSERT_EQ(2u, ArraySize(list));
+    EXPECT_EQ("https://c.example/", DictString(Item(list, 0), "url"));
+    EXPECT_EQ("https://d.example/", DictString(Item(list, 1), "url"));
+}
+
+// iOS 17: one History.db per Safari profile besides the main one, named through SafariTabs.db;
+// open tabs of BrowserState.db and SafariTabs.db come last as entries of type "tab".
+TEST(HistoryKindTest, ProfilesAndOpenTabs) {
+    ScopedTimeZone utc("UTC");
+    SafariBackup backup(ManifestFormat::kDb);
+    backup.AddHistoryDb({{1, "https://main.example/", 1}}, {{1, 5, "main"}});
+    const char* const profiles[][2] = {
+        {"Library/Safari/Profiles/1F2E-WORK/History.db", "https://work.example/"},
+        {"Library/Safari/Profiles/9A8B-UNNAMED/History.db", "https://other.example/"},
+        // Not a profile's own History.db: one folder too deep.
+        {"Library/Safari/Profiles/1F2E-WORK/Old/History.db", "https://deep.example/"},
+    };
+    for (const auto& profile : profiles) {
+        const std::string path = backup.Stage();
+        WriteHistoryDb(path, {{1, profile[1], 2}}, {{1, 7, "t"}});
+        backup.AddFileFrom(profile[0], path);
     }
+    const std::string states = backup.Stage();
+    WriteBrowserStateDb(states, {{"Old tab", "https://old-tab.example/", 100},
+                                 {"No address", std::nullopt, 1}});
+    backup.AddFileFrom("Library/Safari/BrowserState.db", states);
+    const std::string tabs = backup.Stage();
+    WriteSafariTabsDb(tabs, {{"Tab", "https://tab.example/", 86400}, {"Undated", "https://u/", {}}},
+                      {{"1F2E-WORK", "Work"}}, {{"Closed", "https://closed.example/", 1}});
+    backup.AddFileFrom("Library/Safari/SafariTabs.db", tabs);
+    const std::vector<std::string> expected = {
+        "url=https://main.example/;type=history;title=main;lastVisitedDate=2001-01-01 "
+        "00:00:05;visitCount=#1;",
+        "url=https://work.example/;type=history;title=t;lastVisitedDate=2001-01-01 "
+        "00:00:07;visitCount=#2;profile=Work;",
+        "url=https://other.example/;type=history;title=t;lastVisitedDate=2001-01-01 "
+        "00:00:07;visitCount=#2;profile=9A8B-UNNAMED;",
+        "url=https://old-tab.example/;type=tab;title=Old tab;lastVisitedDate=2001-01-01 "
+        "00:01:40;",
+        "url=https://tab.example/;type=tab;title=Tab;lastVisitedDate=2001-01-02 00:00:00;",
+        "url=https://u/;type=tab;title=Undated;lastVisitedDate=;",
+    };
+    EXPECT_EQ(expected, DescribeAll(backup.Safari()));
 }
 
 TEST(HistoryKindTest, EmptyBackupGivesAnEmptyArray) {
@@ -252,8 +309,10 @@ TEST(HistoryRealDataTest, RealSafariFiles) {
         size_t entries;
     } files[] = {
         {"plaso/History.plist", kHistoryPlistPath, 18},
-        {"plaso/History.db", kHistoryDbPath, 25},
-        {"ios-backup-parser/safari.1.History.db", kHistoryDbPath, 4},
+        // 11 of the 25 visits redirected on to another and are left out.
+        {"plaso/History.db", kHistoryDbPath, 14},
+        // One of the 4 visits redirected on.
+        {"ios-backup-parser/safari.1.History.db", kHistoryDbPath, 3},
         {"ios-backup-parser/safari.1.Bookmarks.db", kBookmarksPath, 5},
     };
     for (const auto& file : files) {

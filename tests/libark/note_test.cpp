@@ -36,9 +36,10 @@ public:
         Builder().AddFileFrom(kHomeDomain, kNotesPath, path);
     }
     void AddNoteStore(const std::vector<NoteStoreRow>& rows,
-                      NoteStoreLayout layout = NoteStoreLayout::kCreationDate) {
+                      NoteStoreLayout layout = NoteStoreLayout::kCreationDate,
+                      const std::vector<NoteStoreInlineText>& inlineTexts = {}) {
         const std::string path = Stage();
-        WriteNoteStoreDb(path, rows, layout);
+        WriteNoteStoreDb(path, rows, layout, inlineTexts);
         Builder().AddFileFrom(kNotesDomain, kNoteStorePath, path);
     }
     PlistPtr Notes() { return Content(kContentNotes); }
@@ -46,17 +47,22 @@ public:
 
 struct ExpectedNote {
     std::string created, modified, title, body;
+    uint64_t locked = 0;
 };
+
+// The keys every note has, the first four as they always were.
+const std::vector<std::string> kNoteKeys = {"create_date", "modify_date", "title", "body",
+                                            "folder",      "locked",      "deleted"};
 
 void ExpectNotes(const PlistPtr& notes, const std::vector<ExpectedNote>& expected) {
     ASSERT_TRUE(notes);
     ASSERT_EQ(PLIST_ARRAY, plist_get_node_type(notes.get()));
     ASSERT_EQ(expected.size(), ArraySize(notes));
-    const std::vector<std::string> keys = {"create_date", "modify_date", "title", "body"};
     for (uint32_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         plist_t note = Item(notes, i);
-        EXPECT_EQ(keys, DictKeys(note));
+        EXPECT_EQ(kNoteKeys, DictKeys(note));
+        EXPECT_EQ(expected[i].locked, static_cast<uint64_t>(DictUInt(note, "locked")));
         EXPECT_EQ(expected[i].created, DictString(note, "create_date"));
         EXPECT_EQ(expected[i].modified, DictString(note, "modify_date"));
         EXPECT_EQ(expected[i].title, DictString(note, "title"));
@@ -101,6 +107,7 @@ TEST_P(NoteTest, OlderNotesFirstThenTheStoreMostRecentlyModifiedFirst) {
     ExpectNotes(backup.Notes(),
                 {{"2020-01-06 10:40:00", "2020-01-06 10:40:00", "Groceries", "milk\neggs"},
                  {"", "2001-01-02 00:00:00", "", ""},
+                 {"2023-03-08 20:26:40", "2023-03-08 20:33:20", "Locked", "", 1},
                  {"2001-01-01 00:00:00", "2023-03-08 20:31:40", "Newest", "third"},
                  {"", "2023-03-08 20:30:00", "", ""},
                  {"2023-03-08 20:26:40", "2023-03-08 20:28:20", "Oldest", "first"}});
@@ -147,6 +154,99 @@ TEST_P(NoteTest, StoresWithoutZCreationDateStillList) {
                         NoteStoreLayout::kCreationDate3Only);
     ExpectNotes(backup.Notes(),
                 {{"2001-01-02 00:00:00", "2023-03-08 20:26:40", "Shopping", "milk"}});
+}
+
+// Current stores leave ZCREATIONDATE empty and keep the date in ZCREATIONDATE3 or ZCREATIONDATE1.
+TEST_P(NoteTest, CreationDateComesFromWhicheverColumnHoldsIt) {
+    for (const NoteStoreLayout layout :
+         {NoteStoreLayout::kCreationDate3, NoteStoreLayout::kCreationDate1}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        NotesBackup backup(GetParam());
+        backup.AddNoteStore({{86400, 700000000, "Shopping", GzipNoteBody("milk"), false}}, layout);
+        ExpectNotes(backup.Notes(),
+                    {{"2001-01-02 00:00:00", "2023-03-08 20:26:40", "Shopping", "milk"}});
+    }
+}
+
+// Locked notes keep their title and lose nothing else; notes in the trash are marked; notes
+// the device has marked for deletion are gone from it and are not listed.
+TEST_P(NoteTest, FoldersLockedAndDeletedNotes) {
+    NoteStoreRow locked{1, 50, "Diary", std::string(64, '\x3C'), true};
+    locked.folder = "Private";
+    NoteStoreRow live{1, 40, "Recipes", GzipNoteBody("flour"), false};
+    live.folder = "Kitchen";
+    NoteStoreRow trashed{1, 30, "Old list", GzipNoteBody("eggs"), false};
+    trashed.folder = "Recently Deleted";
+    trashed.inTrash = true;
+    NoteStoreRow purged{1, 20, "Gone", GzipNoteBody("gone"), false};
+    purged.folder = "Kitchen";
+    purged.markedForDeletion = true;
+    NoteStoreRow lockedWithoutData{1, 10, "No data", std::nullopt, true};
+    lockedWithoutData.hasNoteData = false;
+    NotesBackup backup(GetParam());
+    backup.AddNoteStore({live, purged, locked, trashed, lockedWithoutData});
+    const PlistPtr notes = backup.Notes();
+    ASSERT_EQ(3u, ArraySize(notes));
+    const struct {
+        const char* title;
+        const char* body;
+        const char* folder;
+        int64_t locked, deleted;
+    } expected[] = {
+        {"Diary", "", "Private", 1, 0},
+        {"Recipes", "flour", "Kitchen", 0, 0},
+        {"Old list", "eggs", "Recently Deleted", 0, 1},
+    };
+    for (uint32_t i = 0; i < ArraySize(notes); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        plist_t note = Item(notes, i);
+        EXPECT_EQ(kNoteKeys, DictKeys(note));
+        EXPECT_EQ(expected[i].title, DictString(note, "title"));
+        EXPECT_EQ(expected[i].body, DictString(note, "body"));
+        EXPECT_EQ(expected[i].folder, DictString(note, "folder"));
+        EXPECT_EQ(expected[i].locked, DictUInt(note, "locked"));
+        EXPECT_EQ(expected[i].deleted, DictUInt(note, "deleted"));
+        EXPECT_EQ("2001-01-01 00:00:01", DictString(note, "create_date"));
+    }
+}
+
+// U+FFFC marks where an attachment sits; the body names what it is.
+TEST_P(NoteTest, AttachmentMarksNameTheAttachment) {
+    const std::string mark = "\xEF\xBF\xBC";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<NoteAttachmentRun> runs;
+        std::string body;
+    } cases[] = {
+        {"a PDF and a table",
+         "Report " + mark + " and " + mark,
+         {{"A1", "com.adobe.pdf"}, {"A2", "com.apple.notes.table"}},
+         "Report [Attachment: PDF] and [Attachment: table]"},
+        {"pictures of several kinds",
+         mark + mark,
+         {{"P1", "public.jpeg"}, {"P2", "public.heic"}},
+         "[Attachment: picture][Attachment: picture]"},
+        {"hashtags stand for their own text",
+         "Trip " + mark + "\n" + mark,
+         {{"H1", "com.apple.notes.inlinetextattachment.hashtag"},
+          {"H2", "com.apple.notes.inlinetextattachment.hashtag"}},
+         "Trip #travel\n[Attachment: inline text]"},
+        {"an unknown type is named as stored", mark, {{"X", "org.example.thing"}},
+         "[Attachment: org.example.thing]"},
+        {"more marks than runs", "a" + mark + "b" + mark, {{"A1", "public.url"}},
+         "a[Attachment: link]b[Attachment]"},
+        {"no marks", "plain", {{"A1", "com.adobe.pdf"}}, "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotesBackup backup(GetParam());
+        backup.AddNoteStore({{1, 2, "t", GzipNoteBody(c.text, c.runs), false}},
+                            NoteStoreLayout::kCreationDate3, {{"H1", "#travel"}});
+        const PlistPtr notes = backup.Notes();
+        ASSERT_EQ(1u, ArraySize(notes));
+        EXPECT_EQ(c.body, DictString(Item(notes, 0), "body"));
+    }
 }
 
 TEST_P(NoteTest, EveryCallReadsAgainAndChangesNothing) {
@@ -249,7 +349,7 @@ TEST(NoteKindTest, DamagedDatabases) {
         ASSERT_EQ(c.bodies.size(), ArraySize(notes));
         for (uint32_t i = 0; i < c.bodies.size(); ++i) {
             EXPECT_EQ(c.bodies[i], DictString(Item(notes, i), "body"));
-            EXPECT_EQ(4u, DictKeys(Item(notes, i)).size());
+            EXPECT_EQ(kNoteKeys, DictKeys(Item(notes, i)));
         }
     }
 }
@@ -285,28 +385,57 @@ std::string TrimEnd(std::string text) {
     return text;
 }
 
+// The answer keys keep U+FFFC where a note holds an attachment, which the reader spells out:
+// each mark matches any text, the pieces between them must follow in order.
+bool MatchesAnswer(const std::string& answer, const std::string& body) {
+    const std::string mark = "\xEF\xBF\xBC";
+    size_t from = 0;
+    size_t at = 0;
+    for (size_t next = answer.find(mark); ; next = answer.find(mark, from)) {
+        const std::string piece = answer.substr(from, next == std::string::npos ? next : next - from);
+        if (from == 0) {
+            if (body.compare(0, piece.size(), piece) != 0) return false;
+            at = piece.size();
+        } else if (next == std::string::npos) {
+            return body.size() >= at + piece.size() &&
+                   body.compare(body.size() - piece.size(), piece.size(), piece) == 0;
+        } else {
+            at = body.find(piece, at);
+            if (at == std::string::npos) return false;
+            at += piece.size();
+        }
+        if (next == std::string::npos) return at == body.size();
+        from = next + mark.size();
+    }
+}
+
 TEST(NoteRealDataTest, RealNoteStores) {
     const std::string dir = QUILLMARK_REALDATA_DIR;
     if (!std::ifstream(dir + "/README.md")) {
         GTEST_SKIP() << "real data folder " << dir << " is absent";
     }
+    // Locked notes are listed without their body; notes marked for deletion are not listed;
+    // notes in "Recently Deleted" are listed and marked. The generated store gives its default
+    // folder the trash folder's type, which no device-written store does: its marks are not
+    // checked (deleted is -1).
     const struct {
         const char* file;
         const char* answers;
-        size_t notes;
+        size_t notes, locked;
+        int deleted;
     } stores[] = {
-        {"plaso/NoteStore.sqlite", nullptr, 4},
-        {"ios-backup-parser/notes.1.NoteStore.sqlite", nullptr, 3},
+        {"plaso/NoteStore.sqlite", nullptr, 7, 4, 0},
+        {"ios-backup-parser/notes.1.NoteStore.sqlite", nullptr, 3, 1, -1},
         {"apple-notes-parser/NoteStore-macOS-12-Monterey.sqlite",
-         "apple-notes-parser/Notes-macOS-12-Monterey.txt", 6},
+         "apple-notes-parser/Notes-macOS-12-Monterey.txt", 7, 1, 1},
         {"apple-notes-parser/NoteStore-macOS-13-Ventura.sqlite",
-         "apple-notes-parser/Notes-macOS-13-Ventura.txt", 7},
+         "apple-notes-parser/Notes-macOS-13-Ventura.txt", 7, 1, 0},
         {"apple-notes-parser/NoteStore-macOS-14-Sonoma.sqlite",
-         "apple-notes-parser/Notes-macOS-14-Sonoma.txt", 7},
+         "apple-notes-parser/Notes-macOS-14-Sonoma.txt", 7, 1, 1},
         {"apple-notes-parser/NoteStore-macOS-15-Seqoia.sqlite",
-         "apple-notes-parser/Notes-macOS-15-Seqoia.txt", 8},
+         "apple-notes-parser/Notes-macOS-15-Seqoia.txt", 9, 1, 1},
         {"apple-notes-parser/NoteStore-macOS-26-Tahoe.sqlite",
-         "apple-notes-parser/notes_macOS-26-Tahoe-beta.txt", 7},
+         "apple-notes-parser/notes_macOS-26-Tahoe-beta.txt", 8, 1, 1},
     };
     for (const auto& store : stores) {
         SCOPED_TRACE(store.file);
@@ -316,21 +445,37 @@ TEST(NoteRealDataTest, RealNoteStores) {
         EXPECT_EQ(store.notes, ArraySize(notes));
         const auto answers = store.answers ? AnswerKey(dir + "/" + store.answers)
                                            : std::map<std::string, std::string>();
-        size_t compared = 0;
+        size_t compared = 0, locked = 0, deleted = 0, dated = 0;
         for (uint32_t i = 0; i < ArraySize(notes); ++i) {
             plist_t note = Item(notes, i);
+            SCOPED_TRACE(DictString(note, "title"));
+            if (!DictString(note, "create_date").empty()) ++dated;
+            deleted += DictUInt(note, "deleted");
+            if (store.deleted >= 0) {
+                EXPECT_EQ(DictUInt(note, "deleted") != 0,
+                          DictString(note, "folder") == "Recently Deleted");
+            }
+            if (DictUInt(note, "locked") != 0) {
+                ++locked;
+                EXPECT_EQ("", DictString(note, "body"));
+                continue;
+            }
             const auto answer = answers.find(DictString(note, "title"));
             if (answer == answers.end()) continue;
             ++compared;
-            EXPECT_EQ(TrimEnd(answer->second), TrimEnd(DictString(note, "body")));
+            EXPECT_PRED2(MatchesAnswer, TrimEnd(answer->second), TrimEnd(DictString(note, "body")));
         }
-        std::cout << "[ real data ] " << store.file << ": " << ArraySize(notes) << " notes, "
-                  << compared << " bodies equal to the answer key";
+        EXPECT_EQ(store.notes, dated) << "every real note has a creation date";
+        EXPECT_EQ(store.locked, locked);
+        if (store.deleted >= 0) EXPECT_EQ(static_cast<size_t>(store.deleted), deleted);
+        std::cout << "[ real data ] " << store.file << ": " << ArraySize(notes) << " notes ("
+                  << locked << " locked, " << deleted << " recently deleted, " << dated
+                  << " dated), " << compared << " bodies equal to the answer key";
         if (ArraySize(notes) > 0) {
             plist_t note = Item(notes, 0);
-            std::cout << "; first: \"" << DictString(note, "title") << "\" modified "
-                      << DictString(note, "modify_date") << ", body of "
-                      << DictString(note, "body").size() << " bytes";
+            std::cout << "; first: \"" << DictString(note, "title") << "\" created "
+                      << DictString(note, "create_date") << " in \"" << DictString(note, "folder")
+                      << "\", body of " << DictString(note, "body").size() << " bytes";
         }
         std::cout << std::endl;
     }

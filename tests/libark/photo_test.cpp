@@ -75,7 +75,9 @@ TEST(PhotoTest, ListsCameraRollAndOtherPicturesForEveryLayoutAndManifest) {
             }
             ASSERT_LE(1u, ArraySize(cameraRoll));
             plist_t picture = Item(cameraRoll, 0);
-            EXPECT_EQ((std::vector<std::string>{"file_name", "path", "size", "type", "query_path"}),
+            EXPECT_EQ((std::vector<std::string>{"file_name", "path", "size", "type", "query_path",
+                                                "hidden", "deleted", "live_video_name",
+                                                "live_video_path", "live_video_size"}),
                       DictKeys(picture));
             EXPECT_EQ("IMG_0001.JPG", DictString(picture, "file_name"));
             EXPECT_EQ(5, DictUInt(picture, "size"));
@@ -88,6 +90,58 @@ TEST(PhotoTest, ListsCameraRollAndOtherPicturesForEveryLayoutAndManifest) {
             ASSERT_EQ(1u, ArraySize(others));
             EXPECT_EQ(0, DictUInt(Item(others, 0), "type"));
             EXPECT_EQ(6, DictUInt(Item(others, 0), "size"));
+        }
+    }
+}
+
+// Hidden and recently deleted pictures are marked; a Live Photo's HEIC and MOV (same name, same
+// folder) are one item that names its video, also when the library lists the MOV too.
+TEST(PhotoTest, MarksAndLivePhotos) {
+    PhotoRow live{"DCIM/100APPLE", "IMG_0001.HEIC"};
+    live.kindSubtype = 2;
+    PhotoRow hidden{"DCIM/100APPLE", "IMG_0002.JPG"};
+    hidden.hidden = true;
+    hidden.kindSubtype = 0;
+    PhotoRow trashed{"DCIM/100APPLE", "IMG_0003.HEIC"};
+    trashed.trashed = true;
+    trashed.kindSubtype = 0;  // a MOV of the same name beside it is no Live Photo's
+    PhotoRow listedVideo{"DCIM/100APPLE", "IMG_0001.MOV"};
+    PhotoRow video{"DCIM/100APPLE", "IMG_0004.MOV"};
+    const std::vector<PhotoRow> rows = {live, hidden, trashed, listedVideo, video};
+    for (PhotosLayout layout : {PhotosLayout::kGenericAsset, PhotosLayout::kAsset}) {
+        for (ManifestFormat format : kManifestFormats) {
+            SCOPED_TRACE(ManifestFormatName(format) + " layout " +
+                         std::to_string(static_cast<int>(layout)));
+            TempDir root;
+            BackupBuilder backup(root.Path(), "b", format);
+            AddPhotosDb(backup, rows, layout);
+            backup.AddFile(kDomain, "Media/DCIM/100APPLE/IMG_0001.HEIC", "heic1");
+            const std::string liveVideo =
+                backup.AddFile(kDomain, "Media/DCIM/100APPLE/IMG_0001.MOV", "movie-1");
+            backup.AddFile(kDomain, "Media/DCIM/100APPLE/IMG_0002.JPG", "jpeg2");
+            backup.AddFile(kDomain, "Media/DCIM/100APPLE/IMG_0003.HEIC", "heic3");
+            backup.AddFile(kDomain, "Media/DCIM/100APPLE/IMG_0003.MOV", "movie-3");
+            backup.AddFile(kDomain, "Media/DCIM/100APPLE/IMG_0004.MOV", "movie-4");
+            backup.Finish();
+            AnalyzedBackup analyzed(backup.Path());
+            const PlistPtr pictures = analyzed.Content(kContentCameraRoll);
+            std::vector<std::string> names;
+            for (uint32_t i = 0; i < ArraySize(pictures); ++i) {
+                names.push_back(DictString(Item(pictures, i), "file_name"));
+            }
+            ASSERT_EQ((std::vector<std::string>{"IMG_0001.HEIC", "IMG_0002.JPG", "IMG_0003.HEIC",
+                                                "IMG_0004.MOV"}),
+                      names);
+            plist_t first = Item(pictures, 0);
+            EXPECT_EQ("IMG_0001.MOV", DictString(first, "live_video_name"));
+            EXPECT_EQ(backup.FilePathOfKey(liveVideo), DictString(first, "live_video_path"));
+            EXPECT_EQ(7, DictUInt(first, "live_video_size"));
+            EXPECT_EQ(0, DictUInt(first, "hidden"));
+            EXPECT_EQ(1, DictUInt(Item(pictures, 1), "hidden"));
+            EXPECT_EQ("", DictString(Item(pictures, 1), "live_video_path"));
+            EXPECT_EQ(1, DictUInt(Item(pictures, 2), "deleted"));
+            EXPECT_EQ("", DictString(Item(pictures, 2), "live_video_path"));
+            EXPECT_EQ(0, DictUInt(Item(pictures, 3), "deleted"));
         }
     }
 }

@@ -59,8 +59,10 @@ TEST(RecordingTest, ListsMemosWithNonEmptyAudioFilesForBothManifests) {
         const PlistPtr memos = analyzed.Content(kContentVoiceMemos);
         ASSERT_EQ((std::vector<std::string>{"memo 1.m4a", "unlabelled.m4a"}), Names(memos));
         plist_t first = Item(memos, 0);
-        EXPECT_EQ((std::vector<std::string>{"date", "title", "duration", "name", "path", "size"}),
+        EXPECT_EQ((std::vector<std::string>{"date", "title", "duration", "name", "path", "size",
+                                            "deleted"}),
                   DictKeys(first));
+        EXPECT_EQ(0, DictUInt(first, "deleted"));
         EXPECT_EQ("2023-03-08 20:26:40", DictString(first, "date"));
         EXPECT_EQ("Lecture", DictString(first, "title"));
         EXPECT_EQ("00:02:05", DictString(first, "duration"));
@@ -69,6 +71,78 @@ TEST(RecordingTest, ListsMemosWithNonEmptyAudioFilesForBothManifests) {
         EXPECT_EQ("", DictString(Item(memos, 1), "title"));
         EXPECT_EQ(2, DictUInt(Item(memos, 1), "size"));
     }
+}
+
+// CloudRecordings.db in MediaDomain (iOS 12 to 16) and in the voice-memo app group (iOS 17 on):
+// the audio lies beside the store under the base name of ZPATH, whole path or bare name.
+TEST(RecordingTest, CloudStoresInBothPlaces) {
+    ScopedTimeZone utc("UTC");
+    const struct {
+        const char* name;
+        const char* domain;
+        const char* folder;
+        CloudRecordingsLayout layout;
+    } places[] = {
+        {"iOS 12 to 16", kDomain, "Media/Recordings", CloudRecordingsLayout::kFirst},
+        {"iOS 17 on", "AppDomainGroup-group.com.apple.VoiceMemos.shared", "Recordings",
+         CloudRecordingsLayout::kCurrent},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        const bool current = place.layout == CloudRecordingsLayout::kCurrent;
+        TempDir root;
+        BackupBuilder backup(root.Path(), "b", ManifestFormat::kDb);
+        CloudRecordingRow whole{700000000, 61.5, "/var/mobile/Media/Recordings/20230308 whole.m4a",
+                                "Interview", "Interview title", std::nullopt};
+        CloudRecordingRow bare{700000100, 5, "20230308 bare.m4a", "", "Typed title", 700000200};
+        CloudRecordingRow lost{700000200, 5, "20230308 lost.m4a", "Lost", std::nullopt,
+                               std::nullopt};
+        const std::string source = root.Path() + "cloud.db";
+        WriteCloudRecordingsDb(source, {whole, bare, lost}, place.layout);
+        const std::string folder = place.folder;
+        backup.AddFileFrom(place.domain, folder + "/CloudRecordings.db", source);
+        const std::string wholeKey =
+            backup.AddFile(place.domain, folder + "/20230308 whole.m4a", "AAAA");
+        backup.AddFile(place.domain, folder + "/20230308 bare.m4a", "BBB");
+        backup.Finish();
+        AnalyzedBackup analyzed(backup.Path());
+        const PlistPtr memos = analyzed.Content(kContentVoiceMemos);
+        ASSERT_EQ((std::vector<std::string>{"20230308 whole.m4a", "20230308 bare.m4a"}),
+                  Names(memos));
+        plist_t first = Item(memos, 0);
+        EXPECT_EQ("2023-03-08 20:26:40", DictString(first, "date"));
+        EXPECT_EQ("00:01:01", DictString(first, "duration"));
+        EXPECT_EQ("Interview", DictString(first, "title"));
+        EXPECT_EQ(backup.FilePathOfKey(wholeKey), DictString(first, "path"));
+        EXPECT_EQ(4, DictUInt(first, "size"));
+        EXPECT_EQ(0, DictUInt(first, "deleted"));
+        plist_t second = Item(memos, 1);
+        // An empty label gives way to the title; the first stores had neither title nor bin.
+        EXPECT_EQ(current ? "Typed title" : "", DictString(second, "title"));
+        EXPECT_EQ(current ? 1 : 0, DictUInt(second, "deleted"));
+    }
+}
+
+// Devices of iOS 12 to 16 keep both stores, which list the same memos: each is shown once.
+TEST(RecordingTest, OlderAndNewerStoreTogetherListEachMemoOnce) {
+    ScopedTimeZone utc("UTC");
+    TempDir root;
+    BackupBuilder backup(root.Path(), "b", ManifestFormat::kDb);
+    AddRecordingsDb(backup, {Memo("/var/mobile/Media/Recordings/both.m4a", "Old label"),
+                             Memo("/var/mobile/Media/Recordings/old only.m4a")});
+    const std::string source = root.Path() + "cloud.db";
+    WriteCloudRecordingsDb(source, {{1, 1, "both.m4a", "New label", std::nullopt, std::nullopt},
+                                    {2, 1, "new only.m4a", "", std::nullopt, std::nullopt}});
+    backup.AddFileFrom(kDomain, "Media/Recordings/CloudRecordings.db", source);
+    for (const char* name : {"both.m4a", "old only.m4a", "new only.m4a"}) {
+        backup.AddFile(kDomain, std::string("Media/Recordings/") + name, "data");
+    }
+    backup.Finish();
+    AnalyzedBackup analyzed(backup.Path());
+    const PlistPtr memos = analyzed.Content(kContentVoiceMemos);
+    EXPECT_EQ((std::vector<std::string>{"both.m4a", "old only.m4a", "new only.m4a"}),
+              Names(memos));
+    EXPECT_EQ("Old label", DictString(Item(memos, 0), "title"));
 }
 
 TEST(RecordingTest, LegacyManifestTakesTheFirstRecordThatContainsTheName) {

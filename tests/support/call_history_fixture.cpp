@@ -23,12 +23,20 @@ const char* const kCallRecordColumns =
     "ZDURATION FLOAT, ZADDRESS VARCHAR, ZDEVICE_ID VARCHAR, ZISO_COUNTRY_CODE VARCHAR, "
     "ZNAME VARCHAR, ZUNIQUE_ID VARCHAR";
 const char* const kProviderColumns = ", ZSERVICE_PROVIDER VARCHAR, ZLOCATION VARCHAR";
+// Group calls join their handles through a table named after entity numbers; these differ from
+// the ones a real store happened to use.
+const char* const kHandleTables =
+    "CREATE TABLE ZHANDLE (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, "
+    "ZTYPE INTEGER, ZNORMALIZEDVALUE VARCHAR, ZVALUE VARCHAR);"
+    "CREATE TABLE Z_3REMOTEPARTICIPANTHANDLES (Z_3REMOTEPARTICIPANTCALLS INTEGER, "
+    "Z_5REMOTEPARTICIPANTHANDLES INTEGER);";
 
 std::string CallRecordSchema(CallStoreColumns columns) {
     std::string schema = "CREATE TABLE ZCALLRECORD (";
     schema += kCallRecordColumns;
     if (columns == CallStoreColumns::kWithProvider) schema += kProviderColumns;
     schema += ");CREATE INDEX ZCALLRECORD_ZDATE_INDEX ON ZCALLRECORD (ZDATE);";
+    if (columns == CallStoreColumns::kWithProvider) schema += kHandleTables;
     return schema;
 }
 
@@ -61,16 +69,29 @@ void WriteCallHistoryStore(const std::string& path, const std::vector<CallRecord
     file.Exec("BEGIN");
     file.Exec(CallRecordSchema(columns));
     const char* sql = withProvider
-                          ? "insert into ZCALLRECORD (Z_ENT,Z_OPT,ZANSWERED,ZCALLTYPE,ZORIGINATED,"
-                            "ZREAD,ZDATE,ZDURATION,ZADDRESS,ZISO_COUNTRY_CODE,ZNAME,ZUNIQUE_ID,"
-                            "ZSERVICE_PROVIDER,ZLOCATION) values (2,1,1,1,?,1,?,?,?,?,?,?,?,?)"
-                          : "insert into ZCALLRECORD (Z_ENT,Z_OPT,ZANSWERED,ZCALLTYPE,ZORIGINATED,"
-                            "ZREAD,ZDATE,ZDURATION,ZADDRESS,ZISO_COUNTRY_CODE,ZNAME,ZUNIQUE_ID) "
-                            "values (2,1,1,1,?,1,?,?,?,?,?,?)";
+                          ? "insert into ZCALLRECORD (Z_PK,Z_ENT,Z_OPT,ZANSWERED,ZCALLTYPE,"
+                            "ZORIGINATED,ZREAD,ZDATE,ZDURATION,ZADDRESS,ZISO_COUNTRY_CODE,ZNAME,"
+                            "ZUNIQUE_ID,ZSERVICE_PROVIDER,ZLOCATION) "
+                            "values (?,2,1,?,?,?,1,?,?,?,?,?,?,?,?)"
+                          : "insert into ZCALLRECORD (Z_PK,Z_ENT,Z_OPT,ZANSWERED,ZCALLTYPE,"
+                            "ZORIGINATED,ZREAD,ZDATE,ZDURATION,ZADDRESS,ZISO_COUNTRY_CODE,ZNAME,"
+                            "ZUNIQUE_ID) values (?,2,1,?,?,?,1,?,?,?,?,?,?)";
     RowInserter insert(file.Handle(), sql);
     int64_t unique = 0;
+    int64_t handleKey = 0;
     for (const CallRecordRow& row : rows) {
-        insert.Int(row.originated)
+        const int64_t callKey = unique + 1;
+        if (withProvider) {
+            RowInserter handle(file.Handle(),
+                               "insert into ZHANDLE (Z_PK,Z_ENT,Z_OPT,ZTYPE,ZVALUE) "
+                               "values (?,5,1,2,?)");
+            RowInserter join(file.Handle(), "insert into Z_3REMOTEPARTICIPANTHANDLES values (?,?)");
+            for (const std::string& participant : row.participants) {
+                handle.Int(++handleKey).Text(participant).Insert();
+                join.Int(callKey).Int(handleKey).Insert();
+            }
+        }
+        insert.Int(callKey).Int(row.answered).Int(row.callType).Int(row.originated)
             .Real(row.date)
             .Real(row.duration)
             .Text(row.address)

@@ -31,6 +31,10 @@ struct CallRecordRow {
     std::optional<std::string> isoCountryCode{};
     std::optional<std::string> serviceProvider{};  // written only with kWithProvider
     std::optional<std::string> location{};         // likewise
+    std::optional<int64_t> callType = int64_t{1};  // 1 phone, 8 FaceTime video, 16 audio, 0 app
+    std::optional<int64_t> answered = int64_t{1};
+    // The others of a group call, as ZHANDLE rows joined to the call (kWithProvider only).
+    std::vector<std::string> participants{};
 };
 
 enum class CallStoreColumns { kWithoutProvider, kWithProvider };

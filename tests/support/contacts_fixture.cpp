@@ -17,7 +17,7 @@ const char* const kSchema =
     "Department TEXT, Note TEXT, Kind INTEGER, Birthday TEXT, JobTitle TEXT, Nickname TEXT, "
     "Prefix TEXT, Suffix TEXT, FirstSort TEXT, LastSort TEXT, CreationDate INTEGER, "
     "ModificationDate INTEGER, CompositeNameFallback TEXT, ExternalIdentifier TEXT, "
-    "StoreID INTEGER, DisplayName TEXT, guid TEXT);"
+    "StoreID INTEGER, DisplayName TEXT, guid TEXT, PersonLink INTEGER DEFAULT -1);"
     "CREATE TABLE ABMultiValue (UID INTEGER PRIMARY KEY, record_id INTEGER, property INTEGER, "
     "identifier INTEGER, label INTEGER, value TEXT, guid TEXT);"
     "CREATE TABLE ABMultiValueLabel (value TEXT, UNIQUE(value));"
@@ -45,8 +45,8 @@ private:
 void WritePersons(sqlite3* db, const std::vector<AbPersonRow>& persons) {
     RowInserter insert(db,
                        "insert into ABPerson (ROWID,First,Middle,Last,Organization,Department,"
-                       "Note,Birthday,JobTitle,Nickname,CreationDate,ModificationDate,Kind,"
-                       "StoreID) values (?,?,?,?,?,?,?,?,?,?,?,?,0,0)");
+                       "Note,Birthday,JobTitle,Nickname,CreationDate,ModificationDate,PersonLink,"
+                       "Kind,StoreID) values (?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)");
     for (const AbPersonRow& row : persons) {
         insert.Int(row.rowid)
             .Text(row.first)
@@ -60,6 +60,7 @@ void WritePersons(sqlite3* db, const std::vector<AbPersonRow>& persons) {
             .Text(row.nickname)
             .Int(row.creationDate)
             .Int(row.creationDate)
+            .Int(row.personLink)
             .Insert();
     }
 }

@@ -25,6 +25,7 @@ struct AbPersonRow {
     OptText first{}, middle{}, last{};
     OptText organization{}, department{}, note{}, birthday{}, jobTitle{}, nickname{};
     OptInt creationDate{};  // seconds since 2001-01-01 UTC
+    OptInt personLink{};    // the same number joins the persons of linked accounts
 };
 
 // label is the stored text ("_$!<Mobile>!$_" for a standard label, see StandardLabel); each

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "row_inserter.h"
@@ -30,7 +31,8 @@ constexpr char kNoteStoreDataSchema[] =
     "Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER, ZIDENTIFIER VARCHAR, "           \
     "ZISPASSWORDPROTECTED INTEGER, ZMARKEDFORDELETION INTEGER, ZFOLDER INTEGER, "             \
     "ZNOTEDATA INTEGER, ZSNIPPET VARCHAR, ZTITLE VARCHAR, ZTITLE1 VARCHAR, ZTITLE2 VARCHAR, " \
-    "ZMODIFICATIONDATE1 TIMESTAMP, "
+    "ZMODIFICATIONDATE1 TIMESTAMP, ZFOLDERTYPE INTEGER, ZALTTEXT VARCHAR, ZTYPEUTI VARCHAR, "  \
+    "ZNOTE INTEGER, "
 
 constexpr char kNoteStoreObjectsSchema[] =
     "CREATE TABLE ZICCLOUDSYNCINGOBJECT (" NOTE_STORE_OBJECT_COLUMNS
@@ -42,6 +44,41 @@ constexpr char kNoteStoreObjectsDate3Schema[] =
 
 constexpr int kNoteEntity = 12;
 constexpr int kNoteDataEntity = 19;
+constexpr int kFolderEntity = 14;
+constexpr int kInlineAttachmentEntity = 8;
+constexpr int64_t kFirstFolderKey = 50000;
+constexpr int64_t kFirstInlineKey = 60000;
+
+// Folder objects named by the rows, keyed by name and trash flag, numbered from kFirstFolderKey.
+std::map<std::pair<std::string, bool>, int64_t> FolderKeys(const std::vector<NoteStoreRow>& rows) {
+    std::map<std::pair<std::string, bool>, int64_t> keys;
+    for (const NoteStoreRow& row : rows) {
+        if (row.folder.empty()) continue;
+        keys.emplace(std::make_pair(row.folder, row.inTrash), kFirstFolderKey + keys.size());
+    }
+    return keys;
+}
+
+void WriteFolders(sqlite3* db, const std::map<std::pair<std::string, bool>, int64_t>& folders) {
+    RowInserter folder(db,
+                       "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZIDENTIFIER, "
+                       "ZTITLE2, ZFOLDERTYPE) VALUES (?, ?, 1, ?, ?, ?)");
+    for (const auto& [nameAndTrash, key] : folders) {
+        folder.Int(key).Int(kFolderEntity).Text("FOLDER-" + std::to_string(key));
+        folder.Text(nameAndTrash.first).Int(nameAndTrash.second ? 1 : 0).Insert();
+    }
+}
+
+void WriteInlineTexts(sqlite3* db, const std::vector<NoteStoreInlineText>& texts) {
+    RowInserter object(db,
+                       "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZIDENTIFIER, "
+                       "ZALTTEXT) VALUES (?, ?, 1, ?, ?)");
+    int64_t key = kFirstInlineKey;
+    for (const NoteStoreInlineText& text : texts) {
+        object.Int(key++).Int(kInlineAttachmentEntity).Text(text.identifier).Text(text.text);
+        object.Insert();
+    }
+}
 
 }  // namespace
 
@@ -71,21 +108,25 @@ void WriteNotesDb(const std::string& path, const std::vector<OldNoteRow>& rows) 
 }
 
 void WriteNoteStoreDb(const std::string& path, const std::vector<NoteStoreRow>& rows,
-                      NoteStoreLayout layout) {
+                      NoteStoreLayout layout, const std::vector<NoteStoreInlineText>& inlineTexts) {
+    const auto folders = FolderKeys(rows);
     const bool date3Only = layout == NoteStoreLayout::kCreationDate3Only;
     SqliteFile db(path);
     db.Exec(date3Only ? kNoteStoreObjectsDate3Schema : kNoteStoreObjectsSchema);
     db.Exec(kNoteStoreDataSchema);
     db.Exec("BEGIN");
+    const std::string objectSql = [layout] {
+        const char* dateColumn = layout == NoteStoreLayout::kCreationDate ? "ZCREATIONDATE"
+                             : layout == NoteStoreLayout::kCreationDate1 ? "ZCREATIONDATE1"
+                                                                         : "ZCREATIONDATE3";
+        return std::string("INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZIDENTIFIER, "
+                           "ZNOTEDATA, ") +
+               dateColumn +
+               ", ZMODIFICATIONDATE1, ZTITLE1, ZISPASSWORDPROTECTED, ZFOLDER, "
+               "ZMARKEDFORDELETION) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?)";
+    }();
     {
-        RowInserter object(
-            db.Handle(),
-            date3Only ? "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZIDENTIFIER, "
-                        "ZNOTEDATA, ZCREATIONDATE3, ZMODIFICATIONDATE1, ZTITLE1, "
-                        "ZISPASSWORDPROTECTED) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)"
-                      : "INSERT INTO ZICCLOUDSYNCINGOBJECT (Z_PK, Z_ENT, Z_OPT, ZIDENTIFIER, "
-                        "ZNOTEDATA, ZCREATIONDATE, ZMODIFICATIONDATE1, ZTITLE1, "
-                        "ZISPASSWORDPROTECTED) VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)");
+        RowInserter object(db.Handle(), objectSql.c_str());
         RowInserter data(db.Handle(),
                          "INSERT INTO ZICNOTEDATA (Z_PK, Z_ENT, Z_OPT, ZNOTE, ZDATA, "
                          "ZCRYPTOINITIALIZATIONVECTOR, ZCRYPTOTAG) VALUES (?, ?, 1, ?, ?, ?, ?)");
@@ -96,6 +137,10 @@ void WriteNoteStoreDb(const std::string& path, const std::vector<NoteStoreRow>& 
                 row.hasNoteData ? std::optional<int64_t>(1000 + key) : std::nullopt;
             object.Int(key).Int(kNoteEntity).Text("NOTE-" + std::to_string(key)).Int(dataKey);
             object.Real(row.created).Real(row.modified).Text(row.title).Int(row.locked ? 1 : 0);
+            const auto folder = folders.find(std::make_pair(row.folder, row.inTrash));
+            object.Int(folder != folders.end() ? std::optional<int64_t>(folder->second)
+                                               : std::nullopt);
+            object.Int(row.markedForDeletion ? 1 : 0);
             object.Insert();
             if (!dataKey) continue;
             const std::optional<std::string> crypto =
@@ -109,6 +154,8 @@ void WriteNoteStoreDb(const std::string& path, const std::vector<NoteStoreRow>& 
             data.Insert();
         }
     }
+    WriteFolders(db.Handle(), folders);
+    WriteInlineTexts(db.Handle(), inlineTexts);
     db.Exec("COMMIT");
 }
 
@@ -130,13 +177,18 @@ std::string ProtoBytesField(uint32_t field, const std::string& bytes) {
     return ProtoVarint((uint64_t{field} << 3) | 2) + ProtoVarint(bytes.size()) + bytes;
 }
 
-std::string NoteProtobuf(const std::string& text) {
+std::string NoteProtobuf(const std::string& text,
+                         const std::vector<NoteAttachmentRun>& attachments) {
     const std::string position = ProtoUIntField(1, 0) + ProtoUIntField(2, 0);
     const std::string substring = ProtoBytesField(1, position) + ProtoUIntField(2, text.size());
     const std::string attributeRun =
         ProtoUIntField(1, text.size()) + ProtoBytesField(2, ProtoUIntField(1, 0));
-    const std::string note =
+    std::string note =
         ProtoBytesField(2, text) + ProtoBytesField(3, substring) + ProtoBytesField(5, attributeRun);
+    for (const auto& [identifier, typeUti] : attachments) {
+        const std::string info = ProtoBytesField(1, identifier) + ProtoBytesField(2, typeUti);
+        note += ProtoBytesField(5, ProtoUIntField(1, 1) + ProtoBytesField(12, info));
+    }
     const std::string document =
         ProtoUIntField(1, 0) + ProtoUIntField(2, 0) + ProtoBytesField(3, note);
     return ProtoUIntField(1, 0) + ProtoBytesField(2, document);
@@ -161,6 +213,9 @@ std::string Gzip(const std::string& bytes) {
     return out;
 }
 
-std::string GzipNoteBody(const std::string& text) { return Gzip(NoteProtobuf(text)); }
+std::string GzipNoteBody(const std::string& text,
+                         const std::vector<NoteAttachmentRun>& attachments) {
+    return Gzip(NoteProtobuf(text, attachments));
+}
 
 }  // namespace testsupport

@@ -10,7 +10,8 @@ namespace {
 const char* const kGenericAssetSchema =
     "CREATE TABLE ZGENERICASSET (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,"
     " ZKIND INTEGER, ZWIDTH INTEGER, ZHEIGHT INTEGER, ZDATECREATED TIMESTAMP,"
-    " ZMODIFICATIONDATE TIMESTAMP, ZDIRECTORY VARCHAR, ZFILENAME VARCHAR, ZUUID VARCHAR);";
+    " ZMODIFICATIONDATE TIMESTAMP, ZDIRECTORY VARCHAR, ZFILENAME VARCHAR, ZUUID VARCHAR,"
+    " ZHIDDEN INTEGER, ZTRASHEDSTATE INTEGER, ZKINDSUBTYPE INTEGER);";
 
 const char* const kPhotoSchema =
     "CREATE TABLE Photo (primaryKey INTEGER PRIMARY KEY, type INTEGER, title TEXT,"
@@ -22,20 +23,20 @@ const char* const kAssetSchema =
     "CREATE TABLE ZASSET (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, Z_OPT INTEGER,"
     " ZKIND INTEGER, ZTRASHEDSTATE INTEGER, ZWIDTH INTEGER, ZHEIGHT INTEGER,"
     " ZDATECREATED TIMESTAMP, ZMODIFICATIONDATE TIMESTAMP, ZDIRECTORY VARCHAR,"
-    " ZFILENAME VARCHAR, ZUUID VARCHAR);";
+    " ZFILENAME VARCHAR, ZUUID VARCHAR, ZHIDDEN INTEGER, ZKINDSUBTYPE INTEGER);";
 
 const char* InsertStatement(PhotosLayout layout) {
     switch (layout) {
         case PhotosLayout::kGenericAsset:
-            return "INSERT INTO ZGENERICASSET (Z_ENT, Z_OPT, ZKIND, ZDIRECTORY, ZFILENAME)"
-                   " VALUES (3, 1, 0, ?, ?)";
+            return "INSERT INTO ZGENERICASSET (Z_ENT, Z_OPT, ZKIND, ZDIRECTORY, ZFILENAME, ZHIDDEN,"
+                   " ZTRASHEDSTATE, ZKINDSUBTYPE) VALUES (3, 1, 0, ?, ?, ?, ?, ?)";
         case PhotosLayout::kPhoto:
             return "INSERT INTO Photo (type, directory, filename) VALUES (0, ?, ?)";
         case PhotosLayout::kAsset:
             break;
     }
-    return "INSERT INTO ZASSET (Z_ENT, Z_OPT, ZKIND, ZTRASHEDSTATE, ZDIRECTORY, ZFILENAME)"
-           " VALUES (3, 1, 0, 0, ?, ?)";
+    return "INSERT INTO ZASSET (Z_ENT, Z_OPT, ZKIND, ZDIRECTORY, ZFILENAME, ZHIDDEN,"
+           " ZTRASHEDSTATE, ZKINDSUBTYPE) VALUES (3, 1, 0, ?, ?, ?, ?, ?)";
 }
 
 }  // namespace
@@ -58,7 +59,13 @@ void WritePhotosDb(const std::string& path, const std::vector<PhotoRow>& rows,
     db.Exec(PhotosSchema(layout));
     db.Exec("BEGIN");
     RowInserter insert(db.Handle(), InsertStatement(layout));
-    for (const PhotoRow& row : rows) insert.Text(row.directory).Text(row.fileName).Insert();
+    for (const PhotoRow& row : rows) {
+        insert.Text(row.directory).Text(row.fileName);
+        if (layout != PhotosLayout::kPhoto) {
+            insert.Int(row.hidden ? 1 : 0).Int(row.trashed ? 1 : 0).Int(row.kindSubtype);
+        }
+        insert.Insert();
+    }
     db.Exec("COMMIT");
 }
 

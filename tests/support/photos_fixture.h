@@ -4,6 +4,7 @@
 // The device's photo library database (Media/PhotoData/Photos.sqlite) in its three layouts:
 // ZGENERICASSET (iOS 5 to 13), the older Photo table, and ZASSET (iOS 14 on).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ enum class PhotosLayout { kGenericAsset, kPhoto, kAsset };
 struct PhotoRow {
     std::optional<std::string> directory;
     std::optional<std::string> fileName;
+    // Written where the layout has the column (not in the Photo table).
+    bool hidden = false;
+    bool trashed = false;                  // in "Recently Deleted"
+    std::optional<int64_t> kindSubtype{};  // 2: Live Photo
 };
 
 // Creates the database at path (replacing any file) in one transaction.

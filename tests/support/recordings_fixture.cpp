@@ -30,4 +30,34 @@ void WriteRecordingsDb(const std::string& path, const std::vector<RecordingRow>&
     db.Exec("COMMIT");
 }
 
+void WriteCloudRecordingsDb(const std::string& path, const std::vector<CloudRecordingRow>& rows,
+                            CloudRecordingsLayout layout) {
+    const bool current = layout == CloudRecordingsLayout::kCurrent;
+    SqliteFile db(path);
+    db.Exec(std::string("CREATE TABLE ZCLOUDRECORDING (Z_PK INTEGER PRIMARY KEY, Z_ENT INTEGER, "
+                        "Z_OPT INTEGER, ZFLAGS INTEGER, ZFOLDER INTEGER, ZDATE TIMESTAMP, "
+                        "ZDURATION FLOAT, ZLOCALDURATION FLOAT, ZCUSTOMLABEL VARCHAR, "
+                        "ZCUSTOMLABELFORSORTING VARCHAR, ZPATH VARCHAR, ZUNIQUEID VARCHAR") +
+            (current ? ", ZENCRYPTEDTITLE VARCHAR, ZEVICTIONDATE TIMESTAMP" : "") + ");" +
+            "CREATE TABLE Z_PRIMARYKEY (Z_ENT INTEGER PRIMARY KEY, Z_NAME VARCHAR, "
+            "Z_SUPER INTEGER, Z_MAX INTEGER);");
+    db.Exec("BEGIN");
+    {
+        RowInserter insert(db.Handle(),
+                           current ? "INSERT INTO ZCLOUDRECORDING (Z_ENT, Z_OPT, ZFLAGS, ZDATE, "
+                                     "ZDURATION, ZPATH, ZCUSTOMLABEL, ZENCRYPTEDTITLE, "
+                                     "ZEVICTIONDATE) VALUES (2, 1, 0, ?, ?, ?, ?, ?, ?)"
+                                   : "INSERT INTO ZCLOUDRECORDING (Z_ENT, Z_OPT, ZFLAGS, ZDATE, "
+                                     "ZDURATION, ZPATH, ZCUSTOMLABEL) VALUES (2, 1, 0, ?, ?, ?, ?)");
+        for (const CloudRecordingRow& row : rows) {
+            insert.Real(row.date).Real(row.duration).Text(row.path).Text(row.customLabel);
+            if (current) insert.Text(row.encryptedTitle).Real(row.evictionDate);
+            insert.Insert();
+        }
+    }
+    db.Exec("INSERT INTO Z_PRIMARYKEY VALUES (2, 'CloudRecording', 0, " +
+            std::to_string(rows.size()) + ")");
+    db.Exec("COMMIT");
+}
+
 }  // namespace testsupport

@@ -24,6 +24,24 @@ void WriteRecordingsDb(const std::string& path, const std::vector<RecordingRow>&
 // The CREATE statements, for tests that build odd variants by hand.
 const char* RecordingsSchema();
 
+// A row of ZCLOUDRECORDING in the newer store "CloudRecordings.db" (iOS 12 on).
+struct CloudRecordingRow {
+    std::optional<double> date;      // seconds since 2001-01-01 UTC
+    std::optional<double> duration;  // seconds
+    // A whole device path in older rows, a bare "20230308 202640-1A2B3C4D.m4a" in newer ones.
+    std::optional<std::string> path;
+    std::optional<std::string> customLabel;
+    std::optional<std::string> encryptedTitle;  // the title, in plain text on the device
+    std::optional<double> evictionDate;          // set for memos in "Recently Deleted"
+};
+
+// The store's columns as iOS 17 has them, or as iOS 12 had them (no ZENCRYPTEDTITLE and no
+// ZEVICTIONDATE).
+enum class CloudRecordingsLayout { kCurrent, kFirst };
+
+void WriteCloudRecordingsDb(const std::string& path, const std::vector<CloudRecordingRow>& rows,
+                            CloudRecordingsLayout layout = CloudRecordingsLayout::kCurrent);
+
 }  // namespace testsupport
 
 #endif

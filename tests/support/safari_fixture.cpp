@@ -2,6 +2,8 @@
 
 #include <plist/plist.h>
 
+#include <cstdlib>
+
 #include "row_inserter.h"
 #include "sqlite_file.h"
 
@@ -36,6 +38,13 @@ constexpr char kBookmarksSchema[] =
     "external_uuid TEXT UNIQUE, read INTEGER DEFAULT NULL, last_modified REAL DEFAULT NULL, "
     "added INTEGER DEFAULT 1, deleted INTEGER DEFAULT 0, extra_attributes BLOB DEFAULT NULL, "
     "fetched_icon BOOL DEFAULT 0, dav_generation INTEGER DEFAULT 0);";
+
+constexpr char kBrowserStateSchema[] =
+    "CREATE TABLE tabs (id INTEGER PRIMARY KEY AUTOINCREMENT, uuid TEXT UNIQUE, title TEXT, "
+    "url TEXT, user_visible_url TEXT, order_index INTEGER, last_viewed_time REAL, "
+    "opened_from_link BOOLEAN DEFAULT 0, private_browsing BOOLEAN DEFAULT 0);";
+
+constexpr int64_t kProfileSubtype = 2;
 
 constexpr int64_t kBookmarkLeaf = 0;
 constexpr int64_t kBookmarkFolder = 1;
@@ -86,10 +95,11 @@ void WriteHistoryDb(const std::string& path, const std::vector<HistoryItemRow>& 
             item.Int(row.id).Text(row.url).Int(row.visitCount).Insert();
         }
         RowInserter visit(db.Handle(),
-                          "INSERT INTO history_visits (history_item, visit_time, title) "
-                          "VALUES (?, ?, ?)");
+                          "INSERT INTO history_visits (history_item, visit_time, title, "
+                          "redirect_source, redirect_destination) VALUES (?, ?, ?, ?, ?)");
         for (const HistoryVisitRow& row : visits) {
-            visit.Int(row.historyItem).Real(row.visitTime).Text(row.title).Insert();
+            visit.Int(row.historyItem).Real(row.visitTime).Text(row.title);
+            visit.Int(row.redirectSource).Int(row.redirectDestination).Insert();
         }
     }
     db.Exec("COMMIT");
@@ -107,6 +117,69 @@ void WriteBookmarksDb(const std::string& path, const std::vector<BookmarkRow>& r
         for (const BookmarkRow& row : rows) {
             bookmark.Int(row.parent).Int(row.folder ? kBookmarkFolder : kBookmarkLeaf);
             bookmark.Text(row.title).Text(row.url).Int(order++).Real(row.lastModified).Insert();
+        }
+    }
+    db.Exec("COMMIT");
+}
+
+void WriteBrowserStateDb(const std::string& path, const std::vector<OpenTabRow>& tabs) {
+    SqliteFile db(path);
+    db.Exec(kBrowserStateSchema);
+    RowInserter tab(db.Handle(),
+                    "INSERT INTO tabs (uuid, title, url, order_index, last_viewed_time) "
+                    "VALUES (?, ?, ?, ?, ?)");
+    int64_t order = 0;
+    for (const OpenTabRow& row : tabs) {
+        tab.Text("TAB-" + std::to_string(order)).Text(row.title).Text(row.url).Int(order);
+        tab.Real(row.lastViewed).Insert();
+        ++order;
+    }
+}
+
+namespace {
+
+// The extra attributes of a tab: a binary plist with the time it was last looked at.
+std::optional<std::string> TabAttributes(const OpenTabRow& row) {
+    if (!row.lastViewed) return std::nullopt;
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "DateLastViewed",
+                        plist_new_date(static_cast<int32_t>(*row.lastViewed), 0));
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(dict, &bytes, &length);
+    std::string attributes(bytes, length);
+    free(bytes);
+    plist_free(dict);
+    return attributes;
+}
+
+}  // namespace
+
+void WriteSafariTabsDb(const std::string& path, const std::vector<OpenTabRow>& tabs,
+                       const std::vector<SafariProfileRow>& profiles,
+                       const std::vector<OpenTabRow>& deletedTabs) {
+    SqliteFile db(path);
+    db.Exec(std::string(kBookmarksSchema) + "ALTER TABLE bookmarks ADD COLUMN subtype INTEGER "
+                                            "DEFAULT 0;");
+    db.Exec("BEGIN");
+    {
+        RowInserter profile(db.Handle(),
+                            "INSERT INTO bookmarks (parent, type, subtype, title, external_uuid, "
+                            "order_index) VALUES (0, 1, ?, ?, ?, 0)");
+        for (const SafariProfileRow& row : profiles) {
+            profile.Int(kProfileSubtype).Text(row.title).Text(row.uuid).Insert();
+        }
+        db.Exec("INSERT INTO bookmarks (id, parent, type, title, order_index) "
+                "VALUES (500, 0, 1, 'Tab group', 0)");
+        RowInserter tab(db.Handle(),
+                        "INSERT INTO bookmarks (parent, type, title, url, order_index, deleted, "
+                        "extra_attributes) VALUES (500, 0, ?, ?, ?, ?, ?)");
+        int64_t order = 0;
+        for (const auto* list : {&tabs, &deletedTabs}) {
+            for (const OpenTabRow& row : *list) {
+                tab.Text(row.title).Text(row.url).Int(order++).Int(list == &deletedTabs ? 1 : 0);
+                tab.Blob(TabAttributes(row)).Insert();
+            }
         }
     }
     db.Exec("COMMIT");

@@ -35,10 +35,13 @@ struct HistoryItemRow {
     std::optional<std::string> url;
     std::optional<int64_t> visitCount;
 };
+// Visits are numbered from 1 in the order given.
 struct HistoryVisitRow {
     int64_t historyItem = 0;
     std::optional<double> visitTime;  // seconds since 2001
     std::optional<std::string> title;
+    std::optional<int64_t> redirectSource;       // the visit that redirected to this one
+    std::optional<int64_t> redirectDestination;  // the visit this one redirected to
 };
 
 void WriteHistoryDb(const std::string& path, const std::vector<HistoryItemRow>& items,
@@ -54,6 +57,27 @@ struct BookmarkRow {
 };
 
 void WriteBookmarksDb(const std::string& path, const std::vector<BookmarkRow>& rows);
+
+// An open tab: "Library/Safari/BrowserState.db" (tabs, up to iOS 14) or
+// "Library/Safari/SafariTabs.db" (bookmarks rows under tab groups, from iOS 15).
+struct OpenTabRow {
+    std::optional<std::string> title;
+    std::optional<std::string> url;
+    std::optional<double> lastViewed;  // seconds since 2001; in SafariTabs.db a plist date
+};
+
+void WriteBrowserStateDb(const std::string& path, const std::vector<OpenTabRow>& tabs);
+
+// A Safari profile of iOS 17: its row in SafariTabs.db names the folder of its History.db.
+struct SafariProfileRow {
+    std::string uuid;
+    std::string title;
+};
+
+// One tab group holding the tabs; deleted tabs are written with the deleted flag.
+void WriteSafariTabsDb(const std::string& path, const std::vector<OpenTabRow>& tabs,
+                       const std::vector<SafariProfileRow>& profiles = {},
+                       const std::vector<OpenTabRow>& deletedTabs = {});
 
 }  // namespace testsupport
 

@@ -2,6 +2,7 @@
 
 #include <wx/settings.h>
 
+#include "domain/record_marks.h"
 #include "window/content/dh_photo_check_cell_render.h"
 #include "window/content/xy_grid.h"
 
@@ -20,7 +21,7 @@ const char kNoPhoto[] = "--";
 void SetPhotoCell(wxGrid* grid, int row, int col, const Photo* photo) {
     auto* cell = new DhPhotoCheckCellRender;
     cell->m_bitmap = photo->thumbnail;
-    cell->m_text = photo->file_name;
+    cell->m_text = PhotoCaptionText(*photo);
     grid->SetReadOnly(row, col);
     grid->SetCellRenderer(row, col, cell);
     grid->SetCellValue(row, col, " ");
