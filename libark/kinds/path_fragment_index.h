@@ -17,6 +17,8 @@
 // path, that tail starts just after a "/". So only records with a path component that begins
 // with the tail's first kPrefix bytes can contain the fragment; those are indexed, built on
 // first use, and confirmed by a full substring test. Shorter tails walk every record.
+// The index is a table of hash buckets filled in record order, so building it takes two passes
+// and no sort, and a bucket lists its records in manifest order.
 class PathFragmentIndex {
 public:
     explicit PathFragmentIndex(const BackupDevice* device) : device_(device) {}
@@ -28,13 +30,18 @@ private:
     static constexpr size_t kPrefix = sizeof(uint64_t);
 
     void Build();
-    void AddComponents(std::string_view relativePath, uint32_t record);
+    void AddComponents(std::string_view relativePath, uint32_t record,
+                       std::vector<std::pair<uint64_t, uint32_t>>* starts) const;
+    size_t BucketOf(uint64_t key) const;
 
     const BackupDevice* device_;
     bool built_ = false;
     const std::vector<ManifestEntry>* records_ = nullptr;
-    // (first kPrefix bytes of a component, record number), sorted.
+    // (first kPrefix bytes of a component, record number), grouped by bucket, each group in
+    // record order; bucket b holds starts_[bucketStart_[b]] up to starts_[bucketStart_[b + 1]].
     std::vector<std::pair<uint64_t, uint32_t>> starts_;
+    std::vector<uint32_t> bucketStart_;
+    int bucketBits_ = 0;
 };
 
 #endif
