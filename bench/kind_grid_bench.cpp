@@ -5,6 +5,8 @@
 // 50 rows are drawn and until the grid is complete, and the longest event-loop stall meanwhile
 // (gap between ticks of a 1 ms timer). With SHOTS_DIR, screenshots every kind's view there.
 // The program's per-user folder is a temporary one, so a run leaves the user's settings alone.
+#include <sys/resource.h>
+
 #include <wx/app.h>
 #include <wx/grid.h>
 #include <wx/init.h>
@@ -29,6 +31,12 @@
 #include "window/content/dh_tree_ctrl.h"
 
 namespace {
+
+double PeakMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
 
 void MakeCallsBackup(int count, const std::string& root) {
     testsupport::TempDir scratch;
@@ -106,7 +114,8 @@ public:
                 return;
             case 1:
                 if (page->GetRemainingUnits() != 0) return;
-                std::printf("Start Scan until Back enabled: %ld ms\n", watch_.Time());
+                std::printf("Start Scan until Back enabled: %ld ms, peak resident %.1f MB\n",
+                            watch_.Time(), PeakMb());
                 if (!shots_.empty()) {
                     step_ = 10;
                     return;
@@ -127,7 +136,7 @@ public:
                     "rows %ld: first 50 drawn %ld ms, complete %ld ms, longest stall %ld "
                     "ms\n",
                     total, firstDrawn_, watch_.Time(), stalls_.longest);
-                std::printf("paints %ld\n", paints_);
+                std::printf("paints %ld, peak resident %.1f MB\n", paints_, PeakMb());
                 Finish();
                 return;
             }

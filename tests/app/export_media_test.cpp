@@ -2,6 +2,8 @@
 // chosen folder, and every copy that fails is told.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,42 @@ TEST_F(MediaExportTest, LinkInTheFolderIsNotWrittenThrough) {
     EXPECT_EQ(0, ExportFile(Source("p", "P").c_str(), (out + "/p.jpg").c_str()));
     EXPECT_EQ("P", ReadFile(out + "/p(1).jpg"));
     EXPECT_EQ((std::vector<std::string>{"out"}), ListFolder(root.Path()));
+}
+
+// An export whose window asked it to stop (the window is closing) writes nothing more and
+// counts what it did not write; a report is not written half-made.
+TEST_F(MediaExportTest, ACancelledExportWritesNothingAndCountsEveryItem) {
+    AddPhoto("IMG_0001.JPG", Source("a", Bytes(10, 1)));
+    AddPhoto("IMG_0002.JPG", Source("b", Bytes(10, 2)));
+    Records<Note> notes;
+    notes.Add().title = "kept";
+    const std::atomic<bool> cancel{true};
+    struct Case {
+        const char* name;
+        std::function<Finished(const std::string&)> run;
+        int failed;
+    };
+    const Case cases[] = {
+        {"copies",
+         [&](const std::string& out) {
+             return RunExport(TreeCtrlIcon_CameraRoll, photos.list, {0, 1}, out, nullptr, &cancel);
+         },
+         2},
+        {"report",
+         [&](const std::string& out) {
+             return RunExport(TreeCtrlIcon_Notes, notes.list, {0}, out, nullptr, &cancel);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir out;
+        const Finished finished = c.run(out.Path());
+        EXPECT_EQ(1, finished.events);
+        EXPECT_EQ(c.failed, finished.failed);
+        EXPECT_TRUE(ListFolder(out.Path()).empty());
+    }
+    EXPECT_EQ(2u, photos.list.size()) << "the records are given back";
 }
 
 }  // namespace

@@ -79,8 +79,8 @@ std::vector<std::string> Cells(std::initializer_list<const char*> texts) {
 }
 
 Finished RunExport(TreeCtrlIcon_Kind kind, const Device& device, std::vector<int> rows,
-                   const std::string& outputDir,
-                   std::shared_ptr<const wxTranslations> translations) {
+                   const std::string& outputDir, std::shared_ptr<const wxTranslations> translations,
+                   const std::atomic<bool>* cancel) {
     wxEvtHandler handler;
     Finished finished;
     handler.Bind(wxEVT_THREAD, [&](wxThreadEvent& event) {
@@ -96,6 +96,7 @@ Finished RunExport(TreeCtrlIcon_Kind kind, const Device& device, std::vector<int
     obj->kind = kind;
     obj->rows = std::move(rows);
     obj->translations = std::move(translations);
+    obj->cancel = cancel;
     DomainExport::ExportData(obj);
     handler.ProcessPendingEvents();
     return finished;

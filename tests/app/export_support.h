@@ -3,6 +3,7 @@
 
 #include <wx/event.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,20 +41,23 @@ struct Finished {
 // Runs DomainExport::ExportData as the export thread would, on a request for the device's records
 // of kind, and delivers its finished event. outputDir is passed without a trailing "/", as the
 // folder dialog gives it.
+// With cancel, the export runs as one whose window asked it to stop.
 Finished RunExport(TreeCtrlIcon_Kind kind, const Device& device, std::vector<int> rows,
                    const std::string& outputDir,
-                   std::shared_ptr<const wxTranslations> translations = nullptr);
+                   std::shared_ptr<const wxTranslations> translations = nullptr,
+                   const std::atomic<bool>* cancel = nullptr);
 
 // The same on list, lent to a device as its list of kind for the time of the export.
 template <typename Record>
 Finished RunExport(TreeCtrlIcon_Kind kind, RecordList<Record>& list, std::vector<int> rows,
                    const std::string& outputDir,
-                   std::shared_ptr<const wxTranslations> translations = nullptr) {
+                   std::shared_ptr<const wxTranslations> translations = nullptr,
+                   const std::atomic<bool>* cancel = nullptr) {
     Device device;
     const auto* row = dynamic_cast<const RecordKind<Record>*>(FindKind(kind));
     if (row != nullptr) row->Put(device, std::make_unique<RecordList<Record>>(std::move(list)));
     const Finished finished =
-        RunExport(kind, device, std::move(rows), outputDir, std::move(translations));
+        RunExport(kind, device, std::move(rows), outputDir, std::move(translations), cancel);
     if (row != nullptr) list = std::move(*row->Take(device));
     return finished;
 }

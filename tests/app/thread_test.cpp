@@ -9,6 +9,7 @@
 
 #include "thread/cjx_subject.h"
 #include "thread/dh_thread_event.h"
+#include "thread/job_group.h"
 #include "thread/task_thread.h"
 
 namespace {
@@ -135,6 +136,58 @@ TEST(ThreadEventTest, ResultsAreQueuedOnTheHandler) {
     PostThreadResult(nullptr, new DhThreadEvent(wxEVT_THREAD, 5));
     for (int i = 0; i < 4; ++i) handler.ProcessPendingEvents();
     EXPECT_EQ((std::vector<int>{2, 0, 14}), received);
+}
+
+// A job that works until it is asked to stop, as a long load or export does.
+struct EndlessJob {
+    const std::atomic<bool>* cancel = nullptr;
+    std::atomic<bool> started{false};
+    std::atomic<bool> stopped{false};
+};
+
+void RunUntilCancelled(void* argument) {
+    auto* job = static_cast<EndlessJob*>(argument);
+    job->started = true;
+    while (!job->cancel->load()) wxMilliSleep(1);
+    job->stopped = true;
+}
+
+TEST(JobGroupTest, CancelAndWaitStopsEveryJobAndAllowsNewOnes) {
+    const size_t threads = ThreadCount();
+    JobGroup group;
+    EndlessJob jobs[3];
+    for (EndlessJob& job : jobs) {
+        job.cancel = group.CancelFlag();
+        ASSERT_TRUE(group.Start(RunUntilCancelled, &job));
+    }
+    for (EndlessJob& job : jobs) {
+        for (int i = 0; i < 10000 && !job.started; ++i) wxMilliSleep(1);
+        ASSERT_TRUE(job.started);
+    }
+    EXPECT_EQ(3, group.Running());
+    group.CancelAndWait();
+    EXPECT_EQ(0, group.Running());
+    for (const EndlessJob& job : jobs) EXPECT_TRUE(job.stopped) << "waited for, not left behind";
+    EXPECT_FALSE(group.CancelFlag()->load()) << "the request ends with the wait";
+
+    EndlessJob next;
+    next.cancel = group.CancelFlag();
+    ASSERT_TRUE(group.Start(RunUntilCancelled, &next));
+    for (int i = 0; i < 10000 && !next.started; ++i) wxMilliSleep(1);
+    EXPECT_FALSE(next.stopped) << "a new job is not cancelled by the earlier request";
+    group.CancelAndWait();
+    EXPECT_TRUE(next.stopped);
+    EXPECT_TRUE(WaitForThreadCount(threads));
+}
+
+TEST(JobGroupTest, ARefusedStartRunsNothingAndLeavesNothingRunning) {
+    JobGroup group;
+    Job job;
+    JobGroup::RefuseStartsForTest(1);
+    EXPECT_FALSE(group.Start(RunJob, &job));
+    EXPECT_EQ(0, group.Running());
+    EXPECT_EQ("", job.trace);
+    group.CancelAndWait();  // nothing to wait for: returns at once
 }
 
 }  // namespace

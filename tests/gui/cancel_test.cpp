@@ -3,6 +3,7 @@
 #include <wx/checkbox.h>
 #include <wx/dirdlg.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/stopwatch.h>
 
 #include <atomic>
@@ -55,6 +56,19 @@ void LoadNothing(Device& device) {
     for (int kind = 0; kind < kDeviceKindCount; ++kind) {
         KindOf(kind).Store(device, KindOf(kind).MakeRecords(nullptr, nullptr));
     }
+}
+
+// count pictures that are all the file at path, with a thumbnail made already or none yet.
+std::unique_ptr<PhotoList> CopiesOf(const std::string& path, int count, bool thumbnails) {
+    auto photos = std::make_unique<PhotoList>();
+    for (int i = 0; i < count; ++i) {
+        auto photo = std::make_unique<Photo>();
+        photo->path = wxString::FromUTF8(path);
+        photo->file_name = wxString::Format("IMG_%05d.JPG", i);
+        if (thumbnails) photo->thumbnail = new wxBitmap(1, 1);
+        photos->push_back(std::move(photo));
+    }
+    return photos;
 }
 
 class CancelTest : public ::testing::Test {
@@ -122,15 +136,7 @@ TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
     testsupport::WriteFile(picture, std::string(64 * 1024, 'p'));
     Device& device = device_;
     LoadNothing(device);
-    auto photos = std::make_unique<PhotoList>();
-    for (int i = 0; i < 20000; ++i) {
-        auto photo = std::make_unique<Photo>();
-        photo->path = wxString::FromUTF8(picture);
-        photo->file_name = wxString::Format("IMG_%05d.JPG", i);
-        photo->thumbnail = new wxBitmap(1, 1);
-        photos->push_back(std::move(photo));
-    }
-    device.cameraRoll = std::move(photos);
+    device.cameraRoll = CopiesOf(picture, 20000, true);
     Open(&device);
     page_->GetTree()->SelectItem(page_->GetKindItem(TreeCtrlIcon_CameraRoll));
     PumpEvents();
@@ -160,6 +166,25 @@ TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
     wxMilliSleep(50);
     EXPECT_EQ(testsupport::SnapshotFolder(out).size(), copied) << "no copy after the close";
     EXPECT_LT(copied, 20000u);
+}
+
+TEST_F(CancelTest, ClosingWhileThumbnailsAreMadeReturnsAtOnce) {
+    OpenWindow();
+    wxImage image(640, 480);
+    image.SetRGB(wxRect(0, 0, 320, 480), 200, 0, 0);
+    const std::string picture = root_.Path() + "picture.jpg";
+    ASSERT_TRUE(image.SaveFile(picture, wxBITMAP_TYPE_JPEG));
+    LoadNothing(device_);
+    device_.cameraRoll = CopiesOf(picture, 5000, false);
+    Open(&device_);
+    page_->GetTree()->SelectItem(page_->GetKindItem(TreeCtrlIcon_CameraRoll));
+    wxGrid* grid = page_->GetCurrentView();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetNumberRows() > 0; }));
+    ASSERT_EQ(page_->GetRemainingUnits(), 1) << "thumbnails are still being made";
+
+    EXPECT_LT(CloseMs(), kCloseBoundMs);
+    EXPECT_EQ(device_.cameraRoll->back()->thumbnail, nullptr) << "the last one was never made";
 }
 
 // No thread to be had: the page stays usable, and a refused export says nothing was written.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "contacts_fixture.h"
 #include "domain/domain_ark.h"
 #include "domain/kind_records.h"
+#include "domain/kind_table.h"
 #include "fixture_backups.h"
 #include "message_store_fixture.h"
 #include "gui_support.h"
@@ -40,16 +43,19 @@ protected:
         DomainArk::FreeArkService();
         DomainArk::service = nullptr;
     }
-    // Runs the loader on this thread over the only backup of the root.
-    void Load() {
+    // Runs the loader on this thread over the only backup of the root; with cancel, as one asked
+    // to stop.
+    void Load(const std::atomic<bool>* cancel = nullptr) {
         std::vector<Device*> devices = DomainArk::GetBackupDevices();
         ASSERT_EQ(devices.size(), 1u);
         device_ = devices[0];
         auto* request = new LoadRequest;
         request->device = devices[0];
         request->handler = &events_;
+        request->cancel = cancel;
         DomainArk::LoadKindData(request);
-        for (int i = 0; i < kDeviceKindCount; ++i) events_.ProcessPendingEvents();
+        // Through the application, which asks no handler without events.
+        for (int i = 0; i < kDeviceKindCount; ++i) wxTheApp->ProcessPendingEvents();
     }
 
     TempDir root_;
@@ -113,6 +119,40 @@ TEST_F(KindLoaderTest, ContactPropertiesKeepRepeatedLabelsInOrder) {
     EXPECT_EQ(pairs[0], std::make_pair(std::string("Mobile"), std::string("5550101")));
     EXPECT_EQ(pairs[1], std::make_pair(std::string("Mobile"), std::string("5550102")));
     EXPECT_EQ(pairs[2], std::make_pair(std::string("Work"), std::string("ann@example.com")));
+}
+
+// A load asked to stop hands over no kind: a kind cut short would read as loaded but incomplete.
+TEST_F(KindLoaderTest, ACancelledLoadHandsOverNothing) {
+    WriteFixtureBackup(root_.Path(), {"empty", "Phone", "", "", "", "", true, false});
+    const std::atomic<bool> cancel{true};
+    Load(&cancel);
+    EXPECT_TRUE(events_.ids.empty());
+}
+
+// Records are made one element at a time, and a request to stop ends the making.
+TEST(KindRecordsTest, MakingStopsWhenAskedAndMakesOnePerElementOtherwise) {
+    plist_t tree = plist_new_array();
+    for (const char* title : {"a", "b", "c"}) {
+        plist_t note = plist_new_dict();
+        plist_dict_set_item(note, "title", plist_new_string(title));
+        plist_array_append_item(tree, note);
+    }
+    const std::atomic<bool> go{false};
+    const std::atomic<bool> stop{true};
+    const KindDescription& notes = KindOf(TreeCtrlIcon_Notes);
+    EXPECT_EQ(3u, notes.MakeRecords(tree, &go)->Size());
+    EXPECT_EQ(3u, notes.MakeRecords(tree, nullptr)->Size());
+    EXPECT_EQ(0u, notes.MakeRecords(tree, &stop)->Size());
+    EXPECT_EQ(0u, notes.MakeRecords(nullptr, nullptr)->Size());
+    Device device;
+    EXPECT_FALSE(KindOf(TreeCtrlIcon_Safari).Store(device, notes.MakeRecords(tree, nullptr)))
+        << "records of another kind are refused";
+    ASSERT_TRUE(notes.Store(device, notes.MakeRecords(tree, nullptr)));
+    EXPECT_EQ("c", device.notes->back()->title);
+    EXPECT_EQ("3", notes.CellText(device, 2, 0)) << "running number";
+    EXPECT_EQ("c", notes.CellText(device, 2, 2));
+    EXPECT_THROW(notes.CellText(device, 3, 2), std::out_of_range);
+    plist_free(tree);
 }
 
 // A group chat of a current store reaches the display records with its senders, reactions,

@@ -467,7 +467,9 @@ TEST(NoteRealDataTest, RealNoteStores) {
         }
         EXPECT_EQ(store.notes, dated) << "every real note has a creation date";
         EXPECT_EQ(store.locked, locked);
-        if (store.deleted >= 0) EXPECT_EQ(static_cast<size_t>(store.deleted), deleted);
+        if (store.deleted >= 0) {
+            EXPECT_EQ(static_cast<size_t>(store.deleted), deleted);
+        }
         std::cout << "[ real data ] " << store.file << ": " << ArraySize(notes) << " notes ("
                   << locked << " locked, " << deleted << " recently deleted, " << dated
                   << " dated), " << compared << " bodies equal to the answer key";

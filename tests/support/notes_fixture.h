@@ -27,7 +27,7 @@ struct NoteStoreRow {
     std::optional<std::string> data;  // ZDATA bytes, e.g. GzipNoteBody(text)
     bool locked = false;
     bool hasNoteData = true;  // false for folders and accounts (ZNOTEDATA null)
-    std::string folder;       // name of the folder object the note lies in; "" for none
+    std::string folder{};     // name of the folder object the note lies in; "" for none
     bool inTrash = false;     // the folder is the "Recently Deleted" kind (ZFOLDERTYPE 1)
     bool markedForDeletion = false;
 };

@@ -40,8 +40,8 @@ struct HistoryVisitRow {
     int64_t historyItem = 0;
     std::optional<double> visitTime;  // seconds since 2001
     std::optional<std::string> title;
-    std::optional<int64_t> redirectSource;       // the visit that redirected to this one
-    std::optional<int64_t> redirectDestination;  // the visit this one redirected to
+    std::optional<int64_t> redirectSource{};     // the visit that redirected to this one
+    std::optional<int64_t> redirectDestination{};// the visit this one redirected to
 };
 
 void WriteHistoryDb(const std::string& path, const std::vector<HistoryItemRow>& items,
