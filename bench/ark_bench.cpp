@@ -54,10 +54,11 @@ std::vector<RawLoad> RawLoads() {
         {"call history", kContentCallHistory,
          {{DeviceFile::kCallHistoryStore,
            "select zname,zaddress,zdate,zoriginated,zduration,ziso_country_code,zservice_provider,"
-           "zlocation,zcalltype,zanswered,(select group_concat(v, ', ') from (select h.zvalue as "
-           "v from z_3remoteparticipanthandles j join zhandle h on h.z_pk = "
-           "j.z_5remoteparticipanthandles where j.z_3remoteparticipantcalls = r.z_pk)) from "
-           "zcallrecord r order by zdate desc"}}},
+           "zlocation,zcalltype,zanswered,p.v from zcallrecord r left join (select c, "
+           "group_concat(v, ', ') as v from (select j.z_3remoteparticipantcalls as c, h.zvalue "
+           "as v from z_3remoteparticipanthandles j join zhandle h on h.z_pk = "
+           "j.z_5remoteparticipanthandles where h.zvalue is not null order by c, h.z_pk) group "
+           "by c) p on p.c = r.z_pk order by zdate desc"}}},
         {"contacts", kContentContacts,
          {{DeviceFile::kAddressBook,
            "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || "
