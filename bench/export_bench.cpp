@@ -1,8 +1,10 @@
-// Export figures: 3,000 conversations with 200,000 messages to Messages.html (every tenth a group
-// with senders, one message in forty with a reaction, one in fifty with a 200 KB picture copied
-// beside the report), and 2,000 photos of
-// 3 MB copied next to cp of the same files. Each part runs in its own process so that its peak
-// memory is its own. Arguments: [conversations messages photos photo_megabytes].
+// Export figures: 3,000 conversations with 200,000 messages to Messages.html, .csv and .json
+// (every tenth a group with senders, one message in forty with a reaction, one in fifty with a
+// 200 KB picture copied beside the report), and 2,000 photos of 3 MB copied next to cp of the same
+// files; then quillmark-export on the large backup of make_large_backup (200,000 messages in each
+// format, 10,000 contacts as vCard, 30,000 pictures next to cp of the same backup files). Each
+// part runs in its own process so that its peak memory is its own. Arguments: [conversations
+// messages photos photo_megabytes].
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,12 +14,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "domain/device.h"
+#include "domain/domain_ark.h"
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
+#include "domain/kind_table.h"
 #include "domain/kind_records.h"
 
 namespace {
@@ -58,6 +63,14 @@ std::vector<std::string> WritePictures(const std::string& folder, int count) {
     return paths;
 }
 
+// Runs command through the shell; its seconds, or -1 when it failed.
+double Timed(const std::string& command) {
+    const Clock::time_point start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double took = Seconds(start);
+    return status == 0 ? took : -1;
+}
+
 int ExportMessages(int conversations, int messages, const std::string& out) {
     const std::vector<std::string> pictures =
         WritePictures(out + "-pictures", messages / kAttachmentEvery + 1);
@@ -94,20 +107,50 @@ int ExportMessages(int conversations, int messages, const std::string& out) {
         list[m % conversations]->messages.push_back(message);
     }
     const long beforeKb = PeakKb();
-    auto* obj = new ExportObj;
-    obj->output_dir = out;
-    obj->kind = TreeCtrlIcon_Messages;
-    obj->device = &device;
-    for (int c = 0; c < conversations; ++c) obj->rows.push_back(c);
-    const Clock::time_point start = Clock::now();
-    DomainExport::ExportData(obj);
-    const double took = Seconds(start);
-    struct stat st;
-    stat((out + "/Messages.html").c_str(), &st);
-    std::printf("messages: %d conversations, %d messages, %zu pictures of %zu KB -> Messages.html "
-                "%.1f MB in %.2f s\n",
-                conversations, messages, pictures.size(), kPictureBytes >> 10,
-                st.st_size / 1048576.0, took);
+    // Each format into a folder of its own: the attachments' copies of one do not crowd the next.
+    for (const ExportFormat format : {ExportFormat::Html, ExportFormat::Csv, ExportFormat::Json}) {
+        const std::string folder = out + "/" + FormatName(format);
+        mkdir(folder.c_str(), 0755);
+        auto* obj = new ExportObj;
+        obj->output_dir = folder;
+        obj->kind = TreeCtrlIcon_Messages;
+        obj->format = format;
+        obj->device = &device;
+        for (int c = 0; c < conversations; ++c) obj->rows.push_back(c);
+        const Clock::time_point start = Clock::now();
+        DomainExport::ExportData(obj);
+        const double took = Seconds(start);
+        const std::string file = folder + "/" + FormatFileName("Messages.html", format);
+        struct stat st {};
+        stat(file.c_str(), &st);
+        std::printf("messages %-4s: %d conversations, %d messages, %zu pictures of %zu KB -> "
+                    "%.1f MB in %.2f s\n",
+                    FormatName(format), conversations, messages, pictures.size(),
+                    kPictureBytes >> 10, st.st_size / 1048576.0, took);
+    }
+    // What a reader waits for: the index and the largest conversation's page, loaded and laid
+    // out by the browser the tests use.
+    const std::string html = out + "/html";
+    const std::string pages = html + "/Messages_pages";
+    std::string largest;
+    uintmax_t largestSize = 0;
+    if (std::filesystem::is_directory(pages)) {
+        for (const auto& entry : std::filesystem::directory_iterator(pages)) {
+            if (entry.file_size() > largestSize) {
+                largestSize = entry.file_size();
+                largest = entry.path().string();
+            }
+        }
+    }
+    for (const std::string& page : {html + "/Messages.html", largest}) {
+        if (page.empty()) continue;
+        const double took = Timed("chromium --headless --no-sandbox --disable-gpu --no-first-run "
+                                  "--user-data-dir='" + out + "/.browser' --dump-dom 'file://" +
+                                  page + "' >/dev/null 2>&1");
+        std::printf("messages html: %s (%.0f KB) in the browser: %.2f s\n",
+                    page.substr(html.size() + 1).c_str(),
+                    std::filesystem::file_size(page) / 1024.0, took);
+    }
     std::printf("messages: peak memory %.1f MB (records alone %.1f MB)\n", PeakKb() / 1024.0,
                 beforeKb / 1024.0);
     return 0;
@@ -156,6 +199,77 @@ int CopyPhotos(int photos, int megabytes, const std::string& work) {
     return 0;
 }
 
+double FolderMegabytes(const std::string& folder) {
+    double bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) bytes += static_cast<double>(entry.file_size());
+    }
+    return bytes / 1048576.0;
+}
+
+
+// quillmark-export on the large backup: each format of the messages, contacts as vCard, and
+// the pictures next to cp of the backup files they come from.
+int CliExports(const std::string& work) {
+    const std::string root = work + "/large";
+    if (std::system((std::string(QUILLMARK_BENCH_DIR) + "/make_large_backup '" + root +
+                     "' >/dev/null")
+                        .c_str()) != 0) {
+        std::printf("cli: make_large_backup failed\n");
+        return 1;
+    }
+    const std::string cli = std::string(QUILLMARK_STAGE_DIR) + "/quillmark-export";
+    const std::string base = "QUILLMARK_BACKUP_ROOT='" + root + "/' '" + cli + "' export large ";
+    const struct {
+        const char* kinds;
+        const char* format;
+        const char* what;
+    } runs[] = {
+        {"messages", "html", "200,000 messages"}, {"messages", "csv", "200,000 messages"},
+        {"messages", "json", "200,000 messages"}, {"contacts", "vcf", "10,000 contacts"},
+        {"contacts", "csv", "10,000 contacts"},   {"call_history", "json", "50,000 calls"},
+        {"notes", "html", "2,000 notes"},
+    };
+    for (const auto& run : runs) {
+        const std::string out = work + "/cli-" + run.kinds + "-" + run.format;
+        const double took = Timed(base + "--kinds " + run.kinds + " --format " + run.format +
+                                  " --out '" + out + "' 2>/dev/null");
+        std::printf("cli %-12s %-4s: %s in %.2f s (backup read and files written), %.1f MB\n",
+                    run.kinds, run.format, run.what, took, FolderMegabytes(out));
+    }
+
+    // The pictures' backup files, as libArk finds them, for cp.
+    setenv("QUILLMARK_BACKUP_ROOT", (root + "/").c_str(), 1);
+    DomainArk::InitArkService();
+    std::vector<Device*> devices = DomainArk::GetBackupDevices();
+    if (devices.empty() || !DomainArk::Analyze(devices[0])) return 1;
+    std::string list;
+    size_t pictures = 0;
+    for (const TreeCtrlIcon_Kind kind : {TreeCtrlIcon_CameraRoll, TreeCtrlIcon_Photos}) {
+        wxString problem;
+        KindRecordsPtr records = DomainArk::ReadKind(devices[0], kind, nullptr, &problem);
+        KindOf(kind).Store(*devices[0], records);
+        for (const auto& photo : *KindOf(kind).Pictures(*devices[0])) {
+            list += photo->path.utf8_string() + '\0';
+            ++pictures;
+        }
+    }
+    const std::string listPath = work + "/pictures.list";
+    FILE* file = std::fopen(listPath.c_str(), "wb");
+    std::fwrite(list.data(), 1, list.size(), file);
+    std::fclose(file);
+    const std::string cpOut = work + "/cli-cp";
+    mkdir(cpOut.c_str(), 0755);
+    std::system("sync");
+    const double exportTook = Timed(base + "--kinds camera_roll,photos --out '" + work +
+                                    "/cli-pictures' 2>/dev/null");
+    std::system("sync");
+    const double cpTook = Timed("xargs -0 cp -t '" + cpOut + "' <'" + listPath + "'");
+    std::printf("cli pictures: %zu files: export %.2f s, cp %.2f s, ratio %.2f\n", pictures,
+                exportTook, cpTook, exportTook / cpTook);
+    return 0;
+}
+
 template <typename Part>
 void RunAlone(Part part) {
     std::fflush(stdout);
@@ -180,6 +294,7 @@ int main(int argc, char** argv) {
     RunAlone([&] { return ExportMessages(conversations, messages, work); });
     std::system(("rm -rf " + work + "-pictures").c_str());
     RunAlone([&] { return CopyPhotos(photos, megabytes, work); });
+    RunAlone([&] { return CliExports(work); });
     std::system(("rm -rf " + work).c_str());
     return 0;
 }

@@ -3,8 +3,10 @@
 // contacts with 3 numbers each, 50,000 calls, 30,000 photos with files, 2,000 notes, 20,000
 // Safari visits and 10,000 calendar events; and the stores of current devices: 2,000 voice memos
 // in CloudRecordings.db, 10,000 reminders, a second Safari profile of 5,000 visits and 500 open
-// tabs. SCALE (a whole number, 1 by default) multiplies every count, so that growth shows.
-//   make_large_backup OUTPUT_ROOT [SCALE]
+// tabs. --scale N (a whole number, 1 by default) multiplies every count, so that growth shows.
+// With a password, the same backup is written encrypted as a device does it (10,000,000 +
+// 10,000 key-derivation rounds) into "large-encrypted".
+//   make_large_backup [--scale N] OUTPUT_ROOT [PASSWORD]
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "backup_builder.h"
+#include "backup_encryption.h"
 #include "calendar_fixture.h"
 #include "call_history_fixture.h"
 #include "contacts_fixture.h"
@@ -240,8 +243,8 @@ void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
     rows.reserve(gPhotos);
     for (int i = 0; i < gPhotos; ++i) {
         const bool cameraRoll = i % 10 != 0;
-        const std::string folder = cameraRoll ? "DCIM/1" + std::to_string(i / 1000) + "APPLE"
-                                              : "PhotoData/Sync/100SYNCD";
+        const std::string folder =
+            cameraRoll ? "DCIM/1" + std::to_string(i / 1000) + "APPLE" : "PhotoData/Sync/100SYNCD";
         const std::string name = "IMG_" + std::to_string(10000 + i) + ".JPG";
         rows.push_back({folder, name});
         backup.AddFile("CameraRollDomain", "Media/" + folder + "/" + name, "jpeg bytes");
@@ -283,23 +286,19 @@ void ApplyScale(int scale) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const int scale = argc == 3 ? std::atoi(argv[2]) : 1;
-    if ((argc != 2 && argc != 3) || scale < 1) {
-        std::fprintf(stderr, "usage: %s OUTPUT_ROOT [SCALE]\n", argv[0]);
-        return 2;
-    }
-    ApplyScale(scale);
-    std::string root = argv[1];
-    if (root.back() != '/') root += '/';
+void WriteLarge(const std::string& root, const char* name, const BackupEncryption* encryption) {
     const auto start = std::chrono::steady_clock::now();
     TempDir scratch;
-    BackupBuilder backup(root, "large", ManifestFormat::kDb);
+    BackupBuilder backup(root, name, ManifestFormat::kDb);
     PlistDict info;
     info.String("Device Name", "Benchmark iPhone").String("Product Type", "iPhone15,2");
     backup.WriteInfoPlist(info);
+    if (encryption != nullptr) {
+        PlistDict manifest;
+        encryption->AddTo(manifest);
+        backup.WriteManifestPlist(manifest);
+        backup.Encrypt(encryption);
+    }
 
     WriteAddressBook(scratch.Path() + "ab.sqlitedb", Contacts());
     backup.AddFileFrom("HomeDomain", "Library/AddressBook/AddressBook.sqlitedb",
@@ -329,5 +328,32 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("Wrote %s (%d manifest rows) in %.1f s\n", backup.Path().c_str(), gManifestRows,
                 seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int first = 1;
+    int scale = 1;
+    if (argc > 2 && std::string(argv[1]) == "--scale") {
+        scale = std::atoi(argv[2]);
+        first = 3;
+    }
+    if ((argc - first != 1 && argc - first != 2) || scale < 1) {
+        std::fprintf(stderr, "usage: %s [--scale N] OUTPUT_ROOT [PASSWORD]\n", argv[0]);
+        return 2;
+    }
+    ApplyScale(scale);
+    std::string root = argv[first];
+    if (root.back() != '/') root += '/';
+    WriteLarge(root, "large", nullptr);
+    if (argc - first == 2) {
+        KeybagOptions options;
+        options.password = argv[first + 1];
+        options.iterations = 10000;
+        options.dpIterations = 10000000;
+        const BackupEncryption encryption(options);
+        WriteLarge(root, "large-encrypted", &encryption);
+    }
     return 0;
 }

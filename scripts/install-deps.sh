@@ -8,13 +8,13 @@ set -euo pipefail
 run_packages=(
     build-essential cmake pkg-config ca-certificates tzdata
     libplist-dev libsqlite3-dev zlib1g-dev libgcrypt20-dev libcurl4-openssl-dev libexpat1-dev
-    libwxgtk3.2-dev gettext librsvg2-bin xdg-utils fonts-wqy-microhei
+    libwxgtk3.2-dev nlohmann-json3-dev gettext librsvg2-bin xdg-utils fonts-wqy-microhei
     libheif-dev libffmpegthumbnailer-dev
 )
 # Only the tests: the test framework, a virtual display, the browser reports are checked in, and
 # the video libraries the thumbnail tests write their small videos with.
 test_packages=(
-    libgtest-dev libgmock-dev googletest xvfb xauth chromium
+    libgtest-dev libgmock-dev googletest xvfb xauth chromium python3-html5lib
     libavformat-dev libavcodec-dev libavutil-dev
 )
 

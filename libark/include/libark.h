@@ -97,6 +97,21 @@ LIBARK_EXPORT char* GetContentProblem(BackupDevice* device, iDeviceContentType t
  * Caller frees the returned text with free(). */
 LIBARK_EXPORT char* GetBackupRootFolder(void);
 
+/* Unlocks an encrypted backup with its password (UTF-8) before AnalyzeBackup: 1 unlocked (also
+ * for a plain backup), 0 wrong password, -1 keybag or encrypted manifest damaged, -2 keybag of an
+ * unknown layout, -3 no private folder for the plaintext; the password is not kept. */
+LIBARK_EXPORT int32_t UnlockBackupDevice(BackupDevice* device, const char* password);
+/* Makes a "path" from this device's content readable before it is opened, decrypting the file into
+ * the device's private folder on first use: 1 readable, 0 not. Safe from any thread. Pair each 1
+ * with ReleaseBackupFile once the file has been read. */
+LIBARK_EXPORT int32_t PrepareBackupFile(BackupDevice* device, const char* path);
+/* Ends a PrepareBackupFile; a decrypted file nobody prepared any more is removed. Plain backups,
+ * NULL and unknown paths are a no-op. */
+LIBARK_EXPORT void ReleaseBackupFile(BackupDevice* device, const char* path);
+/* Removes every plaintext file of the device (at Back and at exit); it stays unlocked and later
+ * reads decrypt again. A plain backup or NULL is a no-op. */
+LIBARK_EXPORT void CloseBackupFiles(BackupDevice* device);
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "date_text.h"
+#include "encrypted_backup.h"
 #include "read_context.h"
 #include "read_problem.h"
 #include "string_util.h"
@@ -12,6 +13,13 @@
 
 BackedUpFile FileOfKey(const BackupDevice* device, std::string_view key) {
     BackedUpFile file;
+    // Media of an encrypted backup is decrypted only when the program opens it.
+    if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) {
+        const std::string keyText(key);
+        file.path = encrypted->PlainPathOf(keyText);
+        file.size = encrypted->PlainSizeOf(keyText);
+        return file;
+    }
     file.path = HashedFilePath(device->backupPath, key, device->manifestType);
     file.size = VOGetFileSize(file.path.c_str());
     return file;
@@ -38,6 +46,13 @@ std::vector<std::string> KeyFilePaths(const BackupDevice* device, DeviceFile fil
     if (manifest == nullptr) return paths;
     const std::vector<std::string>& keys = manifest->KeysOf(file);
     paths.reserve(keys.size());
+    // A kind's databases are decrypted when the kind loads.
+    if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) {
+        for (const std::string& key : keys) {
+            if (encrypted->Materialize(key)) paths.push_back(encrypted->PlainPathOf(key));
+        }
+        return paths;
+    }
     for (const std::string& key : keys) {
         paths.push_back(HashedFilePath(device->backupPath, key, device->manifestType));
     }

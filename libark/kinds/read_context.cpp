@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "encrypted_backup.h"
 #include "manifest.h"
 #include "read_problem.h"
 
@@ -61,16 +62,20 @@ std::string ReadContext::DatabasePathFor(const std::string& path, bool* privateC
     *privateCopy = true;
     const auto found = copies_.find(path);
     if (found != copies_.end()) return found->second;
+    const std::string sidecarKey(sidecar->fileKey);
+    std::string sidecarPath = manifest_->FilePathOfKey(sidecarKey);
+    if (encrypted_ != nullptr) {
+        if (!encrypted_->Materialize(sidecarKey)) return std::string();
+        sidecarPath = encrypted_->PlainPathOf(sidecarKey);
+    }
     if (copyFolder_.empty()) {
-        std::string pattern = TempRoot() + "quillmark-read-XXXXXX";
+        const std::string root = encrypted_ != nullptr ? encrypted_->Folder() + "/" : TempRoot();
+        std::string pattern = root + "quillmark-read-XXXXXX";
         if (mkdtemp(&pattern[0]) == nullptr) return std::string();
         copyFolder_ = pattern;
     }
     const std::string copy = copyFolder_ + "/" + std::to_string(copies_.size()) + ".db";
-    if (!CopyFile(path, copy) ||
-        !CopyFile(manifest_->FilePathOfKey(sidecar->fileKey), copy + "-wal")) {
-        return std::string();
-    }
+    if (!CopyFile(path, copy) || !CopyFile(sidecarPath, copy + "-wal")) return std::string();
     copies_[path] = copy;
     return copy;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+class EncryptedBackup;
 class Manifest;
 
 // What one read of a kind shares with the helpers it calls, on the thread that reads: the
@@ -46,9 +47,14 @@ public:
     // sidecar when the manifest records one. Empty when the copy could not be made.
     std::string DatabasePathFor(const std::string& path, bool* privateCopy);
 
+    // Reads of an unlocked encrypted backup: the sidecar is decrypted and the copies are made in
+    // the backup's private folder, the only place its plaintext may be.
+    void UsePlainFiles(EncryptedBackup* encrypted) { encrypted_ = encrypted; }
+
 private:
     const std::atomic<bool>* cancel_;
     const Manifest* manifest_;
+    EncryptedBackup* encrypted_ = nullptr;
     ReadContext* outer_;
     std::string problem_;
     size_t inflateLeft_ = kInflateBudget;

@@ -35,7 +35,7 @@ void ManifestDb::AddRow(BackupFileSet& files, const char* fileID, const char* do
 
 bool ManifestDb::ReadDb(const char* backupPath) {
     SetBackupPath(backupPath != nullptr ? backupPath : "");
-    const std::string path = BackupPath() + "Manifest.db";
+    const std::string path = databaseFile_.empty() ? BackupPath() + "Manifest.db" : databaseFile_;
     SqliteDb db;
     db.SetCancelFlag(CancelFlag());
     bool read = db.OpenReadOnly(path);

@@ -14,9 +14,12 @@ class ManifestDb : public Manifest {
 public:
     ManifestDb();
 
-    // Reads backupPath + "Manifest.db". True when the query ran to its end.
+    // Reads backupPath + "Manifest.db", or the file SetDatabaseFile named. True when the query
+    // ran to its end.
     bool ReadDb(const char* backupPath);
     bool Read(const char* backupPath) override { return ReadDb(backupPath); }
+    // The database to read instead of the backup's own: the decrypted copy of an encrypted one.
+    void SetDatabaseFile(const std::string& file) { databaseFile_ = file; }
 
     // Kept records in manifest order.
     const std::vector<ManifestEntry>& GetContentList() const { return Entries(); }
@@ -27,6 +30,8 @@ public:
 private:
     void AddRow(BackupFileSet& files, const char* fileID, const char* domain,
                 const char* relativePath, const char* flags);
+
+    std::string databaseFile_;
 };
 
 #endif

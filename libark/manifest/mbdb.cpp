@@ -8,6 +8,7 @@
 
 #include "backup_file_set.h"
 #include "big_endian.h"
+#include "crypto.h"
 #include "read_problem.h"
 
 namespace {
@@ -38,16 +39,6 @@ struct tm UtcTime(uint32_t seconds) {
     struct tm broken {};
     gmtime_r(&instant, &broken);
     return broken;
-}
-
-void InitGcrypt() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
-            gcry_check_version(nullptr);
-            gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-        }
-    });
 }
 
 }  // namespace
@@ -87,7 +78,7 @@ bool Mbdb::getD(FILE* file, std::string* value) {
 }
 
 std::string Mbdb::FileKey(const std::string& domain, const std::string& relativePath) {
-    InitGcrypt();
+    InitCrypto();
     const std::string text = domain + "-" + relativePath;
     unsigned char digest[20];
     gcry_md_hash_buffer(GCRY_MD_SHA1, digest, text.data(), text.size());

@@ -8,6 +8,7 @@
 #include "contact.h"
 #include "device_state.h"
 #include "discovery.h"
+#include "encrypted_backup.h"
 #include "history.h"
 #include "kind.h"
 #include "kind_support.h"
@@ -87,10 +88,19 @@ int32_t AnalyzeBackup(BackupDevice* device) {
     if (reader == nullptr) return device->manifestType;
     device->manifest = static_cast<VoBase*>(reader);
     CreateKinds(device);
+    EncryptedBackup* encrypted = EncryptedBackup::Of(device);
+    if (encrypted != nullptr && reader->Type() == kManifestDb) {
+        // An empty name reads nothing: the decrypted manifest could not be had.
+        const std::string file = encrypted->ManifestDbFile();
+        static_cast<ManifestDb*>(reader)->SetDatabaseFile(file.empty() ? "/" : file);
+    }
     const std::shared_ptr<DeviceState> state = DeviceState::Of(device);
     reader->SetCancelFlag(&state->CancelFlag());
     const bool read = reader->Read(device->backupPath);
     reader->SetCancelFlag(nullptr);
+    if (encrypted != nullptr && reader->Type() == kManifestMbdb) {
+        encrypted->UseMbdb(*static_cast<Mbdb*>(reader));
+    }
     if (!reader->Problem().empty()) AddReadProblem(device, reader->Problem());
     return read ? 1 : 0;
 }
@@ -105,6 +115,7 @@ plist_t GetContentList(BackupDevice* device, iDeviceContentType type) {
     if (!VoCheckAlive(kind)) return nullptr;
     const std::shared_ptr<DeviceState> state = DeviceState::Of(device);
     ReadContext context(&state->CancelFlag(), ManifestOf(device));
+    context.UsePlainFiles(EncryptedBackup::Of(device));
     plist_t content = kind->FindContent(device, route.selector);
     if (context.Cancelled()) {
         context.NoteProblem(readproblem::kStopped);

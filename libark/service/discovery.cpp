@@ -11,6 +11,7 @@
 
 #include "backup_root.h"
 #include "date_text.h"
+#include "encrypted_backup.h"
 #include "device_state.h"
 #include "plist_util.h"
 #include "read_problem.h"
@@ -65,6 +66,10 @@ void StoreManifestPlist(BackupDevice* device, plist_t manifest) {
         uint8_t flag = 0;
         plist_get_bool_val(encrypted, &flag);
         device->isEncrypted = flag ? 1 : 0;
+    }
+    if (device->isEncrypted == 0 && device->manifestType == 1 &&
+        HasEncryptedManifestDb(device->backupPath, manifest)) {
+        device->isEncrypted = 1;
     }
     int32_t seconds = 0;
     const bool dateMissing = device->lastBackupDate == nullptr || *device->lastBackupDate == '\0';
@@ -182,6 +187,7 @@ void FreeBackupDevice(BackupDevice* head) {
                            head->safari,   head->calendar,           head->voiceMemos,
                            head->photos};
         for (void* object : objects) DeleteObject(object);
+        EncryptedBackup::Forget(head);
         DeviceState::Forget(head);
         VO_FREE(head);
         head = next;

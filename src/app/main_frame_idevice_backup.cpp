@@ -88,7 +88,9 @@ bool MainFrameIDeviceBackup::Create(int id, const wxString&) {
 
     const wxRect toolRect = *DomainFace::GetRect("/face/toolwindow");
     m_toolbar = new DhToolbar;
-    m_toolbar->Create(CutFromPicture(picture, toolRect), panel, kToolbarId, toolRect.GetPosition());
+    m_toolbarBackground = ImageUtil::GetBackgroundImageFromPosition(
+        picture, toolRect.x, toolRect.y, toolRect.width, toolRect.height);
+    m_toolbar->Create(&m_toolbarBackground, panel, kToolbarId, toolRect.GetPosition());
 
     const wxRect listRect = *DomainFace::GetRect("/face/listwindow");
     m_listWindow = new DhRecoveryListWindow;

@@ -1,6 +1,7 @@
 #ifndef QUILLMARK_APP_MAIN_FRAME_IDEVICE_BACKUP_H
 #define QUILLMARK_APP_MAIN_FRAME_IDEVICE_BACKUP_H
 
+#include <wx/bitmap.h>
 #include <wx/intl.h>
 
 #include "app/main_frame.h"
@@ -44,6 +45,9 @@ private:
     DhRecoveryKindWindow* m_kindWindow;
     wxLocale* m_locale;
     int m_language;
+    // The tool strip draws this slice of the background but does not own it; it outlives the
+    // strip, which DestroyChildren removes first.
+    wxBitmap m_toolbarBackground;
 
     wxDECLARE_EVENT_TABLE();
 };

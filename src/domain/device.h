@@ -30,9 +30,11 @@ public:
     wxString productVersion;
     wxString uniqueIdentifier;
     int isEncrypted;
+    bool unlocked;                    // the password was given in this run
     BackupDevice* backup;             // libArk's record; not owned
     bool analyzed;                    // libArk read its manifest: that is done once per record
     wxGrid* views[kDeviceKindCount];  // view per content kind; null until first shown
+    wxString readProblem;             // why the backup could not be read completely; empty if read
     // Why libArk could not read a kind completely, empty when it could; set with the kind's list.
     wxString problems[kDeviceKindCount];
 

@@ -1,7 +1,10 @@
 #include "domain/dh_array.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdarg>
+#include <cstring>
 
 std::string EscapeHtml(const std::string& text) {
     std::string escaped;
@@ -30,6 +33,21 @@ std::string EscapeHtml(const std::string& text) {
     return escaped;
 }
 
+bool IsLinkableUrl(const std::string& url) {
+    static const char* const kSchemes[] = {"http://", "https://", "ftp://"};
+    for (const char* scheme : kSchemes) {
+        const size_t length = std::strlen(scheme);
+        if (url.size() > length && strncasecmp(url.c_str(), scheme, length) == 0) {
+            // A control character or blank inside makes browsers read the address differently.
+            for (const char c : url) {
+                if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 void DhArray::AddRow(bool header, int count, ...) {
     if (count < 1) return;
     std::vector<std::string> cells;
@@ -44,14 +62,20 @@ void DhArray::AddRow(bool header, int count, ...) {
     AddRow(header, cells);
 }
 
-void DhArray::AddRow(bool header, const std::vector<std::string>& cells) {
+void DhArray::AddRow(bool header, const std::vector<std::string>& cells, int linkColumn) {
     if (cells.empty()) return;
     const char* open = header ? "<th>" : "<td>";
     const char* close = header ? "</th>" : "</td>";
     std::string row = "<tr>";
-    for (const std::string& cell : cells) {
+    for (size_t column = 0; column < cells.size(); ++column) {
+        const std::string text = EscapeHtml(cells[column]);
         row += open;
-        row += EscapeHtml(cell);
+        if (!header && static_cast<int>(column) == linkColumn && IsLinkableUrl(cells[column])) {
+            // The address leaks nothing to the site it names, nor gives it this page.
+            row += "<a href=\"" + text + "\" rel=\"noopener noreferrer\">" + text + "</a>";
+        } else {
+            row += text;
+        }
         row += close;
     }
     row += "</tr>";

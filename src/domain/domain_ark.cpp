@@ -43,6 +43,7 @@ std::vector<Device*> DomainArk::GetBackupDevices() {
         device->lastBackupDate = FromLibrary(record->lastBackupDate);
         device->serialNumber = FromLibrary(record->serialNumber);
         device->isEncrypted = record->isEncrypted;
+        device->readProblem = FromLibrary(record->readProblem);
     }
     return devices;
 }

@@ -50,6 +50,12 @@ public:
     // TaskThread job: makes the thumbnail of every Photo of the request's list, announcing them
     // in batches of 20 (id 12, "first:last") and then the end (id 13). Deletes the request.
     static void LoadImageShow(void* request);
+    // libArk reads the device's manifest; false when it could not. Once per device.
+    static bool Analyze(Device* device);
+    // One kind's records of an analysed device, read now on the calling thread; problem is why
+    // libArk could not read the kind completely, or empty.
+    static KindRecordsPtr ReadKind(Device* device, TreeCtrlIcon_Kind kind,
+                                   const std::atomic<bool>* cancel, wxString* problem);
     // Reads the placeholder picture of the thumbnail loader. Call on the window thread before
     // the first LoadImageShow: the theme archive is not read safely from two threads at once.
     static void PrepareImageShow();

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "common/image_util.h"
+#include "domain/device.h"
 #include "domain/domain_ark.h"
+#include "domain/domain_unlock.h"
 #include "domain/heif_picture.h"
 #include "domain/kind_records.h"
 #include "domain/video_frame.h"
@@ -171,7 +173,9 @@ private:
                 return;
             }
             Photo* photo = (*job_.photos)[static_cast<size_t>(index)].get();
-            photo->thumbnail = MakeThumbnail(photo->path);
+            const PlainFileUse use(job_.device != nullptr ? job_.device->backup : nullptr,
+                                   photo->path);
+            photo->thumbnail.reset(MakeThumbnail(photo->path));
             Finished(index);
         }
     }

@@ -29,26 +29,37 @@ wxString ContentProblem(Device* device, iDeviceContentType type) {
 // empty (the window counts one event per kind); a kind cut short by a cancel request is not
 // handed over, so that it reads as not loaded.
 void LoadOneKind(const LoadRequest& request, TreeCtrlIcon_Kind kind) {
-    const auto type = static_cast<iDeviceContentType>(kind);
-    plist_t tree = GetContentList(request.device, type);
-    KindRecordsPtr records = KindOf(kind).MakeRecords(tree, request.cancel);
-    plist_free(tree);
+    wxString problem;
+    KindRecordsPtr records = DomainArk::ReadKind(request.device, kind, request.cancel, &problem);
     if (Cancelled(request)) return;
     auto* event = new wxThreadEvent(wxEVT_THREAD, kind);
     event->SetPayload(LoadedKind{request.device, request.generation, records});
-    event->SetString(ContentProblem(request.device, type));
+    event->SetString(problem);
     PostThreadResult(request.handler, event);
 }
 
 }  // namespace
 
+bool DomainArk::Analyze(Device* device) {
+    if (service == nullptr) return false;
+    return reinterpret_cast<ArkAnalyzeBackupFn>(service[kArkSlotAnalyzeBackup])(device->backup) !=
+           0;
+}
+
+KindRecordsPtr DomainArk::ReadKind(Device* device, TreeCtrlIcon_Kind kind,
+                                   const std::atomic<bool>* cancel, wxString* problem) {
+    const auto type = static_cast<iDeviceContentType>(kind);
+    plist_t tree = GetContentList(device, type);
+    KindRecordsPtr records = KindOf(kind).MakeRecords(tree, cancel);
+    plist_free(tree);
+    *problem = ContentProblem(device, type);
+    return records;
+}
+
 void DomainArk::LoadKindData(void* argument) {
     std::unique_ptr<LoadRequest> request(static_cast<LoadRequest*>(argument));
     VoCheckAlive(request->device);
-    if (service != nullptr && request->analyze) {
-        reinterpret_cast<ArkAnalyzeBackupFn>(service[kArkSlotAnalyzeBackup])(
-            request->device->backup);
-    }
+    if (request->analyze) Analyze(request->device);
     for (const TreeCtrlIcon_Kind kind : request->kinds) {
         if (Cancelled(*request)) return;
         LoadOneKind(*request, kind);

@@ -11,7 +11,7 @@ public:
 
     // Work function of the export thread; takes ownership of the ExportObj. Ends by queuing
     // wxEVT_THREAD id 14 on the request's handler: its int is the number of items not written,
-    // its string the output folder.
+    // its string the output folder, its payload the ExportProblems telling why.
     static void ExportData(void* arg);
 
     static int ExportCallHistory(ExportObj* obj);

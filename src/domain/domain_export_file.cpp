@@ -1,71 +1,126 @@
 #include "domain/domain_export_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "common/file_util.h"
+#include "common/staged_file.h"
+#include "domain/export_problems.h"
 
 namespace {
 
 constexpr size_t kStreamBuffer = 1 << 17;
 
-// "x" creates exclusively: a name taken between the check and the open, or a link planted in
-// the folder, makes the open fail instead of being written through.
-FILE* CreateFreeFile(const char* dest_path, std::string* created) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *created = FileUtil::GetNewFileName(dest_path);
-        FILE* out = FileUtil::WXfopen(created->c_str(), "wbx");
-        if (out != nullptr || errno != EEXIST) return out;
-    }
-    return nullptr;
-}
-
-bool CopyStream(FILE* in, FILE* out) {
+// The copy steps 255 bytes at a time. A failed read is told as the backup's, a failed write as
+// the folder's.
+bool CopyStream(FILE* in, StagedFile* out, bool* readFailed) {
     char buffer[256];
     for (;;) {
         const size_t got = std::fread(buffer, 1, 255, in);
-        if (got > 0 && std::fwrite(buffer, 1, got, out) != got) return false;
-        if (got < 255) return !std::ferror(in);
+        if (got > 0 && std::fwrite(buffer, 1, got, out->Stream()) != got) {
+            out->Fail(errno);
+            return false;
+        }
+        if (got < 255) {
+            if (!std::ferror(in)) return true;
+            *readFailed = true;
+            return false;
+        }
     }
+}
+
+// U+0080..U+009F, the bidirectional marks U+200E U+200F U+061C, the embeddings and overrides
+// U+202A..U+202E and the isolates U+2066..U+2069, as UTF-8: the length of the one at text[i],
+// or 0.
+size_t HiddenCharacterAt(const std::string& text, size_t i) {
+    const auto byte = [&](size_t k) {
+        return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u;
+    };
+    const unsigned char c = byte(i);
+    if (c < 0x20 || c == 0x7F) return 1;
+    if (c == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9F) return 2;
+    if (c == 0xD8 && byte(i + 1) == 0x9C) return 2;
+    if (c != 0xE2) return 0;
+    const unsigned char c1 = byte(i + 1);
+    const unsigned char c2 = byte(i + 2);
+    if (c1 == 0x80 && (c2 == 0x8E || c2 == 0x8F || (c2 >= 0xAA && c2 <= 0xAE))) return 3;
+    if (c1 == 0x81 && c2 >= 0xA6 && c2 <= 0xA9) return 3;
+    return 0;
+}
+
+std::string WithoutHiddenCharacters(const std::string& text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t hidden = HiddenCharacterAt(text, i);
+        if (hidden > 0) {
+            i += hidden;
+        } else {
+            kept += text[i++];
+        }
+    }
+    return kept;
 }
 
 }  // namespace
 
-int ExportFile(const char* source_path, const char* dest_path) {
+int ExportFile(const char* source_path, const char* dest_path, ExportProblems* problems) {
     std::string written;
-    return ExportFileAs(source_path, dest_path, &written);
+    return ExportFileAs(source_path, dest_path, &written, problems);
 }
 
-int ExportFileAs(const char* source_path, const char* dest_path, std::string* written) {
+int ExportFileAs(const char* source_path, const char* dest_path, std::string* written,
+                 ExportProblems* problems) {
     FILE* in = FileUtil::WXfopen(source_path, "rb");
-    if (in == nullptr) return -1;
-    std::string created;
-    FILE* out = CreateFreeFile(dest_path, &created);
-    if (out == nullptr) {
-        std::fclose(in);
+    if (in == nullptr) {
+        if (problems != nullptr) problems->AddReadFailure(errno);
         return -1;
     }
-    // The copy steps 255 bytes at a time; large stream buffers keep each step from costing a
-    // system call. They outlive both streams.
+    // Outlives the source stream.
     std::vector<char> inBuffer(kStreamBuffer);
-    std::vector<char> outBuffer(kStreamBuffer);
     std::setvbuf(in, inBuffer.data(), _IOFBF, inBuffer.size());
-    std::setvbuf(out, outBuffer.data(), _IOFBF, outBuffer.size());
-    bool complete = CopyStream(in, out);
+    StagedFile out;
+    bool readFailed = false;
+    const bool copied = out.Create(dest_path) && CopyStream(in, &out, &readFailed);
+    const int readError = errno;
     std::fclose(in);
-    if (std::fclose(out) != 0) complete = false;
-    if (complete) {
-        *written = created;
-        return 0;
+    if (copied && out.PlaceFree(written)) return 0;
+    if (problems != nullptr) {
+        if (readFailed) {
+            problems->AddReadFailure(readError);
+        } else {
+            problems->AddWriteFailure(out.Error());
+        }
     }
-    std::remove(created.c_str());
     return -1;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes,
+                    ExportProblems* problems) {
+    StagedFile out;
+    if (out.Create(path) &&
+        std::fwrite(bytes.data(), 1, bytes.size(), out.Stream()) != bytes.size()) {
+        out.Fail(errno);
+    }
+    const bool written = out.Stream() != nullptr && out.Replace();
+    if (!written && problems != nullptr) problems->AddWriteFailure(out.Error());
+    return written;
+}
+
+bool MakeExportFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0755) == 0) return true;
+    struct stat st;
+    return errno == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string SafeFileName(const std::string& name) {
     const size_t separator = name.find_last_of("/\\");
     const std::string last = separator == std::string::npos ? name : name.substr(separator + 1);
-    if (last.empty() || last == "." || last == "..") return "unnamed";
-    return last;
+    const std::string visible = WithoutHiddenCharacters(last);
+    const size_t start = visible.find_first_not_of('.');
+    if (start == std::string::npos) return "unnamed";
+    return visible.substr(start);
 }

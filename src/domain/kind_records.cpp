@@ -1,7 +1,5 @@
 #include "domain/kind_records.h"
 
-#include <wx/bitmap.h>
-
 Contact::~Contact() {
     for (ContactProperty* property : properties) delete property;
 }
@@ -9,5 +7,3 @@ Contact::~Contact() {
 Sms::~Sms() {
     for (Message* message : messages) delete message;
 }
-
-Photo::~Photo() { delete thumbnail; }

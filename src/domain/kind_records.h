@@ -173,12 +173,13 @@ public:
     Photo() = default;
     Photo(const Photo&) = delete;
     Photo& operator=(const Photo&) = delete;
-    ~Photo() override;
 
     wxString file_name;
     wxString path;
     wxString size;                  // formatted byte count
-    wxBitmap* thumbnail = nullptr;  // owned; set by the thumbnail loader
+    // Set by the thumbnail loader. Its deleter is made where the bitmap is, so that records can
+    // be freed by a program without the display library.
+    std::shared_ptr<wxBitmap> thumbnail;
     bool hidden = false;
     bool deleted = false;  // in "Recently Deleted"
     // A Live Photo's video half, copied with the picture; empty for other pictures.

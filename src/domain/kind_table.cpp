@@ -142,7 +142,7 @@ wxString OthersText(const Contact& contact) {
 }
 
 std::unique_ptr<KindDescription> ContactsKind() {
-    return MakeKind<Contact>(
+    auto row = MakeKind<Contact>(
         TreeCtrlIcon_Contacts, wxTRANSLATE("Contacts"), "image/content/contacts.png",
         &Device::contacts, FillContact,
         {
@@ -157,6 +157,8 @@ std::unique_ptr<KindDescription> ContactsKind() {
             {wxTRANSLATE("Nick Name"), 80, [](const Contact& c) { return c.nickName; }},
         },
         DomainExport::ExportContacts);
+    row->formats |= FormatBit(ExportFormat::VCard);
+    return row;
 }
 
 // ---- Messages: one record per conversation, its messages inside.
@@ -322,7 +324,7 @@ wxString StartOf(const Calendar& c) { return c.start_date; }
 wxString AreaOf(const Calendar& c) { return c.area; }
 
 std::unique_ptr<KindDescription> CalendarKind() {
-    return MakeKind<Calendar>(
+    auto row = MakeKind<Calendar>(
         TreeCtrlIcon_Calendar, wxTRANSLATE("Calendar"), "image/content/calendar.png",
         &Device::calendar, FillCalendar,
         {
@@ -337,10 +339,12 @@ std::unique_ptr<KindDescription> CalendarKind() {
             {wxTRANSLATE("All Day"), 102, [](const Calendar& c) { return c.all_day; }},
         },
         DomainExport::ExportCalendar);
+    row->formats |= FormatBit(ExportFormat::ICalendar);
+    return row;
 }
 
 std::unique_ptr<KindDescription> RemindersKind() {
-    return MakeKind<Calendar>(
+    auto row = MakeKind<Calendar>(
         TreeCtrlIcon_Reminders, wxTRANSLATE("Reminders"), "image/content/reminders.png",
         &Device::reminders, FillCalendar,
         {
@@ -353,6 +357,8 @@ std::unique_ptr<KindDescription> RemindersKind() {
             {wxTRANSLATE("Area"), 102, AreaOf},
         },
         DomainExport::ExportReminders);
+    row->formats |= FormatBit(ExportFormat::ICalendar);
+    return row;
 }
 
 // ---- Voice memos: a report with the recording's path in a hidden column, exported as copies.
@@ -406,7 +412,7 @@ std::unique_ptr<KindDescription> PictureKind(TreeCtrlIcon_Kind kind, const char*
 
 using KindRows = std::array<std::unique_ptr<KindDescription>, kDeviceKindCount>;
 
-KindRows MakeRows() {
+KindRows MakeRowsWithoutKeys() {
     return {
         CallHistoryKind(),
         ContactsKind(),
@@ -427,7 +433,24 @@ KindRows MakeRows() {
     };
 }
 
+KindRows MakeRows() {
+    static const char* const kKeys[kDeviceKindCount] = {
+        "call_history", "contacts",  "messages",    "message_attachments", "notes",  "safari",
+        "calendar",     "reminders", "voice_memos", "camera_roll",         "photos",
+    };
+    KindRows rows = MakeRowsWithoutKeys();
+    for (size_t kind = 0; kind < rows.size(); ++kind) rows[kind]->key = kKeys[kind];
+    return rows;
+}
+
 }  // namespace
+
+const KindDescription* FindKindByKey(const std::string& key) {
+    for (int kind = 0; kind < kDeviceKindCount; ++kind) {
+        if (key == KindOf(kind).key) return &KindOf(kind);
+    }
+    return nullptr;
+}
 
 const KindDescription* FindKind(int kind) {
     static const KindRows rows = MakeRows();

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "domain/device.h"
+#include "domain/export_format.h"
 #include "domain/kind_records.h"
 
 struct ExportObj;
@@ -37,6 +39,7 @@ public:
 
     TreeCtrlIcon_Kind kind = TreeCtrlIcon_CallHistory;  // also libArk's content type
     const char* label = "";                             // tree label, translated where it is shown
+    const char* key = "";  // name in files and on the command line: "call_history", "photos"
     const char* iconFile = "";              // picture in the theme archive; its index in the tree's
                                             // image list is the kind
     bool picture = false;                   // photo grid and file copies instead of a report
@@ -44,6 +47,11 @@ public:
     bool conversations = false;             // the report grid sits beside the conversation view
     std::vector<KindColumn> columns;        // report grid, the running number first
     int (*exporter)(ExportObj*) = nullptr;  // number of selected items not written
+    // The formats the exporter writes (FormatBit of each). Picture and recording kinds copy
+    // their files in each and list the copies in CSV and JSON.
+    unsigned formats = FormatBit(ExportFormat::Html) | FormatBit(ExportFormat::Csv) |
+                       FormatBit(ExportFormat::Json);
+    bool Writes(ExportFormat format) const { return (formats & FormatBit(format)) != 0; }
 
     virtual bool IsLoaded(const Device& device) const = 0;
     // Number of loaded records; 0 before loading.
@@ -64,6 +72,8 @@ public:
 const KindDescription& KindOf(int kind);
 // The row of kind; null for a number that is no kind.
 const KindDescription* FindKind(int kind);
+// The row whose key is key; null for none.
+const KindDescription* FindKindByKey(const std::string& key);
 // The kinds in the order the loader reads them.
 const std::vector<TreeCtrlIcon_Kind>& KindLoadOrder();
 

@@ -13,6 +13,7 @@ enum ThreadEventId {
     kThreadEventThumbnailBatch = 12,
     kThreadEventThumbnailsDone = 13,
     kThreadEventExportDone = 14,
+    kThreadEventUnlockDone = 15,
 };
 
 // A thread result carrying a pointer; the receiver owns what m_data names. Clones share it.

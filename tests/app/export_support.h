@@ -18,6 +18,7 @@ namespace exporttest {
 struct ReportRow {
     bool header = false;
     std::vector<std::string> cells;  // character references resolved, as a reader sees them
+    std::vector<std::string> links;  // per cell the address it links to, or empty
 };
 
 // A report as a browser's reader would take it apart.
@@ -36,6 +37,7 @@ struct Finished {
     int id = -1;
     int failed = -1;
     std::string folder;
+    std::string causes;  // as the message after Recover names them
 };
 
 // Runs DomainExport::ExportData as the export thread would, on a request for the device's records
@@ -73,6 +75,21 @@ ExportRun Exporting(RecordList<Record>& list) {
 
 // Entries directly in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);
+
+// Runs body in a forked child and returns the text it returned; a child that dies or gives no
+// answer returns "child failed". For what the test process must not do itself (mount a folder,
+// give up its rights).
+std::string InChild(const std::function<std::string()>& body);
+
+// In a child: mounts a file system of bytes (tmpfs) on folder, in a mount namespace of the child
+// alone (a user namespace too when not root). False, with the reason, where the system does not
+// allow it.
+bool MountSmallFolder(const std::string& folder, unsigned long bytes, std::string* why);
+// In a child: makes a mounted folder read-only.
+bool RemountReadOnly(const std::string& folder, std::string* why);
+// In a child: gives up the rights of root (which writes anywhere) for those of "nobody"; true
+// when the process has no such rights.
+bool DropRootRights(std::string* why);
 
 // Files written while the object lives stop growing at bytes: writes past it fail with EFBIG
 // (the signal that would end the process is ignored meanwhile). A real write failure part-way.

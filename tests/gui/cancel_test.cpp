@@ -32,7 +32,13 @@ namespace {
 // Closing must not wait for work that could go on for minutes. The bound is the one the program
 // promises; the work it cuts short would take seconds, so a pass is not luck, and the margin
 // left for a loaded test machine is the whole of what the close itself needs (a few ms here).
+// The sanitizers make tearing down thousands of grid cells many times slower (about 150 ms); the
+// work cut short still takes far longer than the wider bound.
+#ifdef QUILLMARK_SANITIZED
+const long kCloseBoundMs = 1000;
+#else
 const long kCloseBoundMs = 100;
+#endif
 
 // A libArk read that goes on until it is told to stop, as one over a huge or hostile database.
 std::atomic<bool> gReading{false};
@@ -65,7 +71,7 @@ std::unique_ptr<PhotoList> CopiesOf(const std::string& path, int count, bool thu
         auto photo = std::make_unique<Photo>();
         photo->path = wxString::FromUTF8(path);
         photo->file_name = wxString::Format("IMG_%05d.JPG", i);
-        if (thumbnails) photo->thumbnail = new wxBitmap(1, 1);
+        if (thumbnails) photo->thumbnail.reset(new wxBitmap(1, 1));
         photos->push_back(std::move(photo));
     }
     return photos;

@@ -272,7 +272,7 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
     for (int i = 0; i < 12; ++i) {
         auto* photo = new Photo;
         photo->file_name = "IMG_" + std::to_string(i) + ".PNG";
-        photo->thumbnail = new wxBitmap(10, 10);
+        photo->thumbnail.reset(new wxBitmap(10, 10));
         photos->emplace_back(photo);
     }
     Open();
@@ -288,17 +288,18 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
         const int col = index % 5;
         SCOPED_TRACE(index);
         EXPECT_TRUE(grid->IsReadOnly(row, col));
-        auto* cell = dynamic_cast<DhPhotoCheckCellRender*>(grid->GetCellRenderer(row, col));
+        // The "--" cells hand out the grid's default renderer: its reference is dropped too.
+        const wxGridCellRendererPtr renderer(grid->GetCellRenderer(row, col));
+        auto* cell = dynamic_cast<DhPhotoCheckCellRender*>(renderer.get());
         if (index < 12) {
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->m_text, (*photos)[index]->file_name);
-            EXPECT_EQ(cell->m_bitmap, (*photos)[index]->thumbnail);
+            EXPECT_EQ(cell->m_bitmap, (*photos)[index]->thumbnail.get());
             EXPECT_EQ(grid->GetCellValue(row, col), " ");
         } else {
             EXPECT_EQ(cell, nullptr);
             EXPECT_EQ(grid->GetCellValue(row, col), "--");
         }
-        if (cell != nullptr) cell->DecRef();
     }
 
     auto click = [&](int row, int col) {
@@ -306,10 +307,9 @@ TEST_F(KindGridsTest, TwelvePicturesMakeTwoFullRowsAndDashCellsAndClicksToggleTi
         grid->GetEventHandler()->ProcessEvent(event);
     };
     auto ticked = [&](int row, int col) {
-        auto* cell = dynamic_cast<DhPhotoCheckCellRender*>(grid->GetCellRenderer(row, col));
-        const int value = cell != nullptr ? cell->m_checked : -1;
-        if (cell != nullptr) cell->DecRef();
-        return value;
+        const wxGridCellRendererPtr renderer(grid->GetCellRenderer(row, col));
+        auto* cell = dynamic_cast<DhPhotoCheckCellRender*>(renderer.get());
+        return cell != nullptr ? cell->m_checked : -1;
     };
     click(1, 3);
     EXPECT_NE(ticked(1, 3), 0);

@@ -151,8 +151,9 @@ TEST_F(ListPageTest, RowsShowEveryBackupWithPlaceholders) {
     }
 }
 
-// Compares the drawn cell with the icon pictures, pixel by pixel, where the icon goes.
-bool DrawnIconIs(XyGrid* grid, int row, const char* iconName) {
+// Compares the drawn name cell with a picture, pixel by pixel, at left (from the cell's right
+// edge when negative, as the warning mark goes).
+bool DrawnPictureAt(XyGrid* grid, int row, const char* iconName, int left) {
     wxImage icon = ImageUtil::GetBitmapResource(iconName, wxBITMAP_TYPE_PNG).ConvertToImage();
     const wxRect rect(0, 0, grid->GetColSize(0), grid->GetRowSize(row));
     wxBitmap canvas(rect.width, rect.height, 24);
@@ -166,19 +167,29 @@ bool DrawnIconIs(XyGrid* grid, int row, const char* iconName) {
     }
     const wxImage drawn = canvas.ConvertToImage();
     const int top = (rect.height - icon.GetHeight()) / 2;
+    if (left < 0) left = rect.width - icon.GetWidth() + left;
     int opaqueMatches = 0;
     for (int y = 0; y < icon.GetHeight(); ++y) {
         for (int x = 0; x < icon.GetWidth(); ++x) {
             if (icon.HasAlpha() && icon.GetAlpha(x, y) < 255) continue;
-            if (drawn.GetRed(4 + x, top + y) != icon.GetRed(x, y) ||
-                drawn.GetGreen(4 + x, top + y) != icon.GetGreen(x, y) ||
-                drawn.GetBlue(4 + x, top + y) != icon.GetBlue(x, y)) {
+            if (drawn.GetRed(left + x, top + y) != icon.GetRed(x, y) ||
+                drawn.GetGreen(left + x, top + y) != icon.GetGreen(x, y) ||
+                drawn.GetBlue(left + x, top + y) != icon.GetBlue(x, y)) {
                 return false;
             }
             ++opaqueMatches;
         }
     }
     return opaqueMatches > 0;
+}
+
+// The status icon, where it goes.
+bool DrawnIconIs(XyGrid* grid, int row, const char* iconName) {
+    return DrawnPictureAt(grid, row, iconName, 4);
+}
+
+bool DrawnMarkIs(XyGrid* grid, int row) {
+    return DrawnPictureAt(grid, row, "image/base/warning.png", -4);
 }
 
 TEST_F(ListPageTest, EncryptedRowsShowTheDeleteIconOthersTheLock) {
@@ -188,6 +199,79 @@ TEST_F(ListPageTest, EncryptedRowsShowTheDeleteIconOthersTheLock) {
     EXPECT_FALSE(DrawnIconIs(grid_, RowOf("full"), "image/base/delete.png"));
     EXPECT_TRUE(DrawnIconIs(grid_, RowOf("locked"), "image/base/delete.png"));
     EXPECT_FALSE(DrawnIconIs(grid_, RowOf("locked"), "image/base/lock.png"));
+}
+
+// A backup libArk could not read completely keeps its icon and gains the warning mark, with the
+// reason under its name and as the tooltip of its row.
+TEST_F(ListPageTest, UnreadableBackupIsMarkedWithItsReason) {
+    WriteFourBackups(root_.Path());
+    Open();
+    const struct {
+        const char* name;
+        int encrypted;
+        const char* problem;
+        const char* icon;
+    } cases[] = {
+        {"Broken", 0, "Info.plist could not be read: nested too deeply", "image/base/lock.png"},
+        {"Locked and broken", 1, "Manifest.db could not be read: file is damaged",
+         "image/base/delete.png"},
+    };
+    for (const auto& c : cases) {
+        Device device;  // as libArk describes such a backup
+        device.deviceName = c.name;
+        device.isEncrypted = c.encrypted;
+        device.readProblem = c.problem;
+        page_->AppendDevice(device);
+    }
+    const int full = RowOf("full");
+    EXPECT_FALSE(DrawnMarkIs(grid_, full));
+    auto tipOver = [&](int row) {
+        const wxRect cell = grid_->CellToRect(row, 2);
+        wxMouseEvent motion(wxEVT_MOTION);
+        int x = 0;
+        int y = 0;
+        grid_->CalcScrolledPosition(cell.x + 5, cell.y + cell.height / 2, &x, &y);
+        motion.SetPosition(wxPoint(x, y));
+        motion.SetEventObject(grid_->GetGridWindow());
+        grid_->GetGridWindow()->GetEventHandler()->ProcessEvent(motion);
+        return grid_->GetGridWindow()->GetToolTipText().utf8_string();
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int row = grid_->GetNumberRows() - static_cast<int>(std::size(cases) - i);
+        wxGridCellRenderer* renderer = grid_->GetCellRenderer(row, 0);
+        auto* item = dynamic_cast<DhPdfItemGridCellRenderer*>(renderer);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(cases[i].name, item->GetItemText().utf8_string());
+        EXPECT_EQ(cases[i].problem, item->GetItemProblem().utf8_string());
+        renderer->DecRef();
+        EXPECT_TRUE(DrawnIconIs(grid_, row, cases[i].icon));
+        EXPECT_TRUE(DrawnMarkIs(grid_, row));
+        EXPECT_EQ(cases[i].problem, tipOver(row));
+        EXPECT_EQ("", tipOver(full));
+    }
+}
+
+// As libArk lists it: an Info.plist nested deeper than it reads.
+TEST_F(ListPageTest, BackupWithAnInfoListTooDeepIsListedWithTheMark) {
+    WriteFourBackups(root_.Path());
+    WriteFixtureBackup(root_.Path(), {"deep", "Deep Phone", "", "", "", "", true, false});
+    std::string deep = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    for (int level = 0; level < 5000; ++level) deep += "<array>";
+    for (int level = 0; level < 5000; ++level) deep += "</array>";
+    testsupport::WriteFile(root_.Path() + "deep/Info.plist", deep + "</plist>\n");
+    Open();
+    const int row = RowOf("deep");
+    ASSERT_GE(row, 0);
+    wxGridCellRenderer* renderer = grid_->GetCellRenderer(row, 0);
+    auto* item = dynamic_cast<DhPdfItemGridCellRenderer*>(renderer);
+    ASSERT_NE(nullptr, item);
+    EXPECT_EQ("Info.plist could not be read: nested too deeply",
+              item->GetItemProblem().utf8_string());
+    renderer->DecRef();
+    EXPECT_TRUE(DrawnMarkIs(grid_, row));
+    EXPECT_TRUE(DrawnIconIs(grid_, row, "image/base/lock.png"));
+    EXPECT_FALSE(DrawnMarkIs(grid_, RowOf("full")));
 }
 
 TEST_F(ListPageTest, StartScanWithoutSelectionDoesNothing) {
@@ -201,18 +285,19 @@ TEST_F(ListPageTest, StartScanWithoutSelectionDoesNothing) {
     EXPECT_TRUE(recorder.shown.empty());
 }
 
-TEST_F(ListPageTest, EncryptedBackupIsRefusedWithTheMessage) {
+// The fixture's encrypted backup has no keybag: the password is asked, then the reason told.
+TEST_F(ListPageTest, EncryptedBackupWithoutKeysIsToldWhyItCannotBeOpened) {
     WriteFourBackups(root_.Path());
     Open();
     ModalRecorder recorder;
     Click(RowOf("locked"), false);
     PressScan();
-    ASSERT_EQ(1u, recorder.shown.size());
-    EXPECT_EQ("Brightfold Quillmark", recorder.shown[0].caption);
-    EXPECT_EQ(
-        "This is a password protected backup file.Please decrypt it first in itunes before "
-        "extracting data.",
-        recorder.shown[0].message);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.shown.size() == 2; }));
+    EXPECT_EQ("Brightfold Quillmark", recorder.shown[0].caption);  // the password dialog
+    EXPECT_EQ("Brightfold Quillmark", recorder.shown[1].caption);
+    EXPECT_EQ("This backup cannot be unlocked: its keys are damaged.", recorder.shown[1].message);
+    PumpEvents();
+    EXPECT_EQ(2u, recorder.shown.size());
     EXPECT_TRUE(page_->IsShown());
     EXPECT_TRUE(observer_.received.empty());
 }

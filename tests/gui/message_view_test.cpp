@@ -277,7 +277,7 @@ TEST_F(MessageViewTest, PicturesShowTheirThumbnailsOnceTheyArrive) {
     auto photo = std::make_unique<Photo>();
     wxImage red(100, 80);
     red.SetRGB(wxRect(0, 0, 100, 80), 0xFF, 0, 0);
-    photo->thumbnail = new wxBitmap(red);
+    photo->thumbnail.reset(new wxBitmap(red));
     sms->pictures.push_back(std::move(photo));
     view_->ChangeMessage(sms.get(), 0);
 

@@ -2,6 +2,7 @@
 // answered through the modal hook, the export thread, and the page after its finished event.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/gauge.h>
 #include <wx/grid.h>
@@ -153,6 +154,56 @@ TEST_F(RecoverTest, ThreeTickedPhotosAreCopied) {
     EXPECT_EQ(3u, testsupport::SnapshotFolder(out_.Path() + "pics").size());
 }
 
+// The choice beside Check All offers what the shown kind writes; the one chosen is written, and
+// it is kept for the next kind that has it.
+TEST_F(RecoverTest, TheChosenFormatIsWrittenAndKeptAcrossKinds) {
+    const auto offered = [&] {
+        std::vector<std::string> labels;
+        for (unsigned i = 0; i < kind_->GetFormatChoice()->GetCount(); ++i) {
+            labels.push_back(kind_->GetFormatChoice()->GetString(i).utf8_string());
+        }
+        return labels;
+    };
+    const auto choose = [&](const std::string& label) {
+        const int index = kind_->GetFormatChoice()->FindString(wxString::FromUTF8(label));
+        ASSERT_NE(wxNOT_FOUND, index) << label;
+        kind_->GetFormatChoice()->SetSelection(index);
+        wxCommandEvent chosen(wxEVT_CHOICE, kKindFormatChoiceId);
+        chosen.SetInt(index);
+        chosen.SetEventObject(kind_->GetFormatChoice());
+        kind_->GetFormatChoice()->GetEventHandler()->ProcessEvent(chosen);
+    };
+    const ContactList* contacts = kind_->GetDevice()->contacts.get();
+    ASSERT_NE(nullptr, contacts);
+    Select(TreeCtrlIcon_Contacts, static_cast<int>(contacts->size()));
+    EXPECT_EQ((std::vector<std::string>{"HTML report", "CSV table", "JSON data", "vCard contacts"}),
+              offered());
+    EXPECT_EQ("HTML report", kind_->GetFormatChoice()->GetStringSelection().utf8_string());
+    choose("vCard contacts");
+    MoveTo(0, 0);
+    ASSERT_EQ(1u, Recover(out_.Path() + "cards").size());
+    EXPECT_EQ(std::vector<std::string>{"Contacts.vcf"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : testsupport::SnapshotFolder(out_.Path() + "cards"))
+            names.push_back(entry.first);
+        return names;
+    }());
+    EXPECT_EQ(0u, ReadFile(out_.Path() + "cards/Contacts.vcf").find("BEGIN:VCARD\r\n"));
+
+    // Notes have no vCard: HTML is offered first; CSV, once chosen, stays for the calendar.
+    const NoteList* notes = kind_->GetDevice()->notes.get();
+    Select(TreeCtrlIcon_Notes, static_cast<int>(notes->size()));
+    EXPECT_EQ((std::vector<std::string>{"HTML report", "CSV table", "JSON data"}), offered());
+    EXPECT_EQ("HTML report", kind_->GetFormatChoice()->GetStringSelection().utf8_string());
+    choose("CSV table");
+    const CalendarList* events = kind_->GetDevice()->calendar.get();
+    Select(TreeCtrlIcon_Calendar, static_cast<int>(events->size()));
+    EXPECT_EQ("CSV table", kind_->GetFormatChoice()->GetStringSelection().utf8_string());
+    MoveTo(0, 0);
+    ASSERT_EQ(1u, Recover(out_.Path() + "events").size());
+    EXPECT_EQ(0u, ReadFile(out_.Path() + "events/Calendar.csv").find("\xEF\xBB\xBFID,"));
+}
+
 TEST_F(RecoverTest, CheckAllNothingTickedCancelAndFailureAreTold) {
     const NoteList* notes = kind_->GetDevice()->notes.get();
     ASSERT_NE(nullptr, notes);
@@ -174,7 +225,7 @@ TEST_F(RecoverTest, CheckAllNothingTickedCancelAndFailureAreTold) {
     shown = Recover(out_.Path() + "file/sub", wxID_OK, false);
     ASSERT_EQ(2u, shown.size());
     EXPECT_EQ(std::to_string(notes->size()) + " item(s) could not be written to:\n" + out_.Path() +
-                  "file/sub",
+                  "file/sub\nCause: folder not found",
               shown[1].message);
     EXPECT_TRUE(kind_->GetBackButton()->IsEnabled());
     EXPECT_EQ(100, kind_->GetGauge()->GetValue());

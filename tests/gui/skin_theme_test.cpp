@@ -32,6 +32,7 @@ const char* const kThemePictures[] = {
     "image/base/big-pressed.png",
     "image/base/lock.png",
     "image/base/delete.png",
+    "image/base/warning.png",
     "image/toolbar/home-normal.png",
     "image/toolbar/home-current.png",
     "image/toolbar/home-pressed.png",
@@ -135,6 +136,7 @@ TEST_F(ThemeTest, PicturesFitWhereTheyAreUsed) {
         EXPECT_EQ(width, size((stem + "_bottom.png").c_str()).x) << direction;
     }
     EXPECT_EQ(size("image/base/lock.png"), size("image/base/delete.png"));
+    EXPECT_EQ(size("image/base/lock.png"), size("image/base/warning.png"));
 }
 
 TEST_F(ThemeTest, UnloadablePictureShowsItsName) {

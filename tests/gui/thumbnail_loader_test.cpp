@@ -164,7 +164,7 @@ TEST_F(ThumbnailLoaderTest, PicturesFitIntoAHundredSquareTruncatingTheShortSide)
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        ExpectRedBlueHalves(photos_[i]->thumbnail, wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
+        ExpectRedBlueHalves(photos_[i]->thumbnail.get(), wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(ThumbnailLoaderTest, HeifPicturesAndVideos) {
 
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        ExpectRedBlueHalves(photos_[i]->thumbnail, wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
+        ExpectRedBlueHalves(photos_[i]->thumbnail.get(), wxSize(cases[i].thumbWidth, cases[i].thumbHeight));
     }
     const wxImage placeholder =
         ImageUtil::GetBitmapResource("image/content/unload_picture.png", wxBITMAP_TYPE_PNG)

@@ -25,8 +25,10 @@ pkg-config --exists libark || fail "pkg-config does not accept libark.pc"
 awk '/^```c$/ { inside = 1; next } /^```$/ && inside { exit } inside' "$readme" >"$work/list_backups.c"
 [ -s "$work/list_backups.c" ] || fail "README holds no C example"
 # shellcheck disable=SC2046  # pkg-config's words are separate arguments
-cc -std=c99 -Wall -Wextra -Werror -o "$work/list_backups" "$work/list_backups.c" \
-    $(pkg-config --cflags --libs libark) || fail "the example does not build against the install"
+# shellcheck disable=SC2086  # the extra flags (a sanitized build's) are separate words too
+cc -std=c99 -Wall -Wextra -Werror ${QUILLMARK_EXAMPLE_CFLAGS:-} -o "$work/list_backups" \
+    "$work/list_backups.c" $(pkg-config --cflags --libs libark) ||
+    fail "the example does not build against the install"
 
 # It runs on the installed library, not on the build tree's.
 ldd "$work/list_backups" | grep -q "=> $prefix/.*/libark\.so\." ||
@@ -43,4 +45,14 @@ cut -f 2 "$work/listed" | sort | diff -u "$work/names" - || fail "the example li
 mkdir "$work/empty"
 [ -z "$(QUILLMARK_BACKUP_ROOT="$work/empty" "$work/list_backups")" ] ||
     fail "the example lists backups in an empty folder"
+# The command-line exporter from the installed command (a link into the program's folder): it
+# finds its template there and links no window library; its man page is installed.
+cli="$prefix/bin/quillmark-export"
+[ -x "$cli" ] || fail "no quillmark-export command installed"
+! ldd "$cli" | grep -q "libwx_gtk\|libgtk" || fail "quillmark-export links the window library"
+[ -n "$(find "$prefix" -name quillmark-export.1)" ] || fail "no quillmark-export man page"
+QUILLMARK_BACKUP_ROOT="$work/backups" "$cli" export "Leo's iPhone" --kinds notes --out "$work/notes" ||
+    fail "the installed quillmark-export does not export"
+grep -q "<table" "$work/notes/Notes.html" || fail "the installed quillmark-export wrote no report"
+
 echo "README's C example builds with pkg-config against $prefix and lists $(wc -l <"$work/listed") backups"

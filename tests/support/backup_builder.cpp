@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "backup_encryption.h"
 #include "row_inserter.h"
 #include "sqlite_file.h"
 #include "temp_dir.h"
@@ -33,7 +34,7 @@ std::string EncodeMbdb(const std::vector<MbdbEntry>& entries) {
         PutField(&out, entry.relativePath);
         PutField(&out, entry.linkTarget);
         PutField(&out, entry.dataHash);
-        PutField(&out, "");  // encryption key
+        PutField(&out, entry.encryptionKey);
         PutBigEndian(&out, entry.mode, 2);
         PutBigEndian(&out, 0x0000000100000002ULL, 8);  // inode
         PutBigEndian(&out, 501, 4);                    // user id
@@ -86,10 +87,36 @@ std::string BackupBuilder::FilePathOfKey(const std::string& key) const {
 
 std::string BackupBuilder::AddFile(const std::string& domain, const std::string& relativePath,
                                    const std::string& contents) {
+    if (encryption_ != nullptr) return AddEncryptedFile(domain, relativePath, contents, 3);
     const std::string key = Sha1FileKey(domain, relativePath);
     WriteFile(FilePathOfKey(key), contents);
     AddEntryWithoutFile(domain, relativePath);
     if (format_ == ManifestFormat::kMbdb) mbdbEntries_.back().length = contents.size();
+    return key;
+}
+
+void BackupBuilder::Encrypt(const BackupEncryption* encryption, bool encryptManifestDb,
+                            bool manifestPkcs7) {
+    encryption_ = encryption;
+    encryptManifestDb_ = encryptManifestDb;
+    manifestPkcs7_ = manifestPkcs7;
+}
+
+std::string BackupBuilder::AddEncryptedFile(const std::string& domain,
+                                            const std::string& relativePath,
+                                            const std::string& contents, uint32_t protectionClass,
+                                            int64_t recordedSize) {
+    const std::string key = Sha1FileKey(domain, relativePath);
+    std::string keyBlob;
+    WriteFile(FilePathOfKey(key), encryption_->EncryptFile(contents, protectionClass, &keyBlob));
+    AddEntryWithoutFile(domain, relativePath);
+    const uint64_t size = recordedSize >= 0 ? static_cast<uint64_t>(recordedSize) : contents.size();
+    if (format_ == ManifestFormat::kMbdb) {
+        mbdbEntries_.back().length = static_cast<int64_t>(size);
+        mbdbEntries_.back().encryptionKey = keyBlob;
+    } else {
+        dbRows_.back().file = BackupEncryption::ArchivedFile(protectionClass, keyBlob, size);
+    }
     return key;
 }
 
@@ -106,7 +133,8 @@ void BackupBuilder::AddEntryWithoutFile(const std::string& domain,
         entry.relativePath = relativePath;
         mbdbEntries_.push_back(entry);
     } else {
-        dbRows_.push_back({true, Sha1FileKey(domain, relativePath), domain, relativePath, 1});
+        dbRows_.push_back(
+            {true, Sha1FileKey(domain, relativePath), domain, relativePath, 1, std::nullopt});
     }
 }
 
@@ -114,7 +142,7 @@ void BackupBuilder::AddDbRow(const char* fileID, const char* domain, const char*
                              int flags) {
     dbRows_.push_back({fileID != nullptr, fileID != nullptr ? fileID : "",
                        domain != nullptr ? domain : "", relativePath != nullptr ? relativePath : "",
-                       flags});
+                       flags, std::nullopt});
 }
 
 void BackupBuilder::Finish() {
@@ -122,26 +150,33 @@ void BackupBuilder::Finish() {
         WriteFile(path_ + "Manifest.mbdb", EncodeMbdb(mbdbEntries_));
         return;
     }
-    SqliteFile db(path_ + "Manifest.db");
-    db.Exec(
-        "CREATE TABLE Files (fileID TEXT PRIMARY KEY, domain TEXT, relativePath TEXT, "
-        "flags INTEGER, file BLOB);"
-        "CREATE INDEX FilesDomainIdx ON Files(domain);"
-        "CREATE TABLE Properties (key TEXT PRIMARY KEY, value BLOB);");
-    db.Exec("BEGIN");
     {
-        RowInserter insert(
-            db.Handle(),
-            "INSERT INTO Files (fileID, domain, relativePath, flags) VALUES (?,?,?,?)");
-        for (const DbRow& row : dbRows_) {
-            insert.Text(row.hasFileID ? std::optional<std::string>(row.fileID) : std::nullopt)
-                .Text(row.domain)
-                .Text(row.relativePath)
-                .Int(row.flags)
-                .Insert();
+        SqliteFile db(path_ + "Manifest.db");
+        db.Exec(
+            "CREATE TABLE Files (fileID TEXT PRIMARY KEY, domain TEXT, relativePath TEXT, "
+            "flags INTEGER, file BLOB);"
+            "CREATE INDEX FilesDomainIdx ON Files(domain);"
+            "CREATE TABLE Properties (key TEXT PRIMARY KEY, value BLOB);");
+        db.Exec("BEGIN");
+        {
+            RowInserter insert(
+                db.Handle(),
+                "INSERT INTO Files (fileID, domain, relativePath, flags, file) VALUES (?,?,?,?,?)");
+            for (const DbRow& row : dbRows_) {
+                insert.Text(row.hasFileID ? std::optional<std::string>(row.fileID) : std::nullopt)
+                    .Text(row.domain)
+                    .Text(row.relativePath)
+                    .Int(row.flags)
+                    .Blob(row.file)
+                    .Insert();
+            }
         }
+        db.Exec("COMMIT");
     }
-    db.Exec("COMMIT");
+    if (encryption_ != nullptr && encryptManifestDb_) {
+        const std::string plain = ReadFile(path_ + "Manifest.db");
+        WriteFile(path_ + "Manifest.db", encryption_->EncryptManifestDb(plain, manifestPkcs7_));
+    }
 }
 
 }  // namespace testsupport

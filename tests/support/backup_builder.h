@@ -2,12 +2,15 @@
 #define QUILLMARK_TESTS_SUPPORT_BACKUP_BUILDER_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "plist_files.h"
 
 namespace testsupport {
+
+class BackupEncryption;
 
 enum class ManifestFormat { kMbdb, kDb };
 
@@ -24,7 +27,8 @@ struct MbdbEntry {
     std::string domain;
     std::string relativePath;
     std::string linkTarget;
-    std::string dataHash;  // raw bytes
+    std::string dataHash;       // raw bytes
+    std::string encryptionKey;  // raw bytes: class and wrapped key, empty when plain
     uint16_t mode = 0100644;
     int64_t length = 0;
     std::vector<std::pair<std::string, std::string>> properties;
@@ -54,6 +58,16 @@ public:
     // Copies a file from disk into the backup under the domain and relative path.
     std::string AddFileFrom(const std::string& domain, const std::string& relativePath,
                             const std::string& sourcePath);
+    // From now on files are stored encrypted with encryption (which must outlive Finish), of
+    // protection class 3 unless AddEncryptedFile says otherwise. With encryptManifestDb,
+    // Finish encrypts Manifest.db too, with a PKCS#7 tail when manifestPkcs7.
+    void Encrypt(const BackupEncryption* encryption, bool encryptManifestDb = true,
+                 bool manifestPkcs7 = false);
+    // Adds an encrypted file of protectionClass; the manifest records recordedSize as its size
+    // when it is not negative (a size that disagrees with the plaintext), else the real one.
+    std::string AddEncryptedFile(const std::string& domain, const std::string& relativePath,
+                                 const std::string& contents, uint32_t protectionClass,
+                                 int64_t recordedSize = -1);
     // Lists an entry without a backed-up file (a folder, or a file the backup lacks).
     void AddEntryWithoutFile(const std::string& domain, const std::string& relativePath);
     // Manifest.db only: a raw Files row, fileID null when absent.
@@ -73,12 +87,16 @@ private:
         bool hasFileID;
         std::string fileID, domain, relativePath;
         int flags;
+        std::optional<std::string> file;
     };
 
     std::string path_;
     ManifestFormat format_;
     std::vector<MbdbEntry> mbdbEntries_;
     std::vector<DbRow> dbRows_;
+    const BackupEncryption* encryption_ = nullptr;
+    bool encryptManifestDb_ = false;
+    bool manifestPkcs7_ = false;
 };
 
 }  // namespace testsupport

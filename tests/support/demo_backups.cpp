@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backup_builder.h"
+#include "backup_encryption.h"
 #include "calendar_fixture.h"
 #include "call_history_fixture.h"
 #include "contacts_fixture.h"
@@ -323,9 +324,41 @@ void AddRecordings(BackupBuilder& backup, const TempDir& scratch) {
                        scratch.Path() + "Recordings.db");
 }
 
-void DeviceInfo(BackupBuilder& backup, const char* name, const char* product, const char* type,
-                const char* version, const char* serial, const char* udid, double lastBackup,
-                bool encrypted) {
+struct Identity {
+    const char* name;
+    const char* product;
+    const char* type;
+    const char* version;
+    const char* serial;
+    const char* udid;
+    double lastBackup;
+};
+
+const Identity kCurrentIdentity = {"Mia's iPhone",
+                                   "iPhone 14",
+                                   "iPhone14,7",
+                                   "17.3.1",
+                                   "G7XK2LMN4P",
+                                   "00008110-001A2B3C4D5E6F70",
+                                   kNow};
+const Identity kOlderIdentity = {"Leo's iPhone",   "iPhone 5s",
+                                 "iPhone6,1",      "9.3.5",
+                                 "F18LM2ABFF9R",   "5d8a2f0c9e1b4a7d3c6f8e2b1a9d0c7e5f4b3a21",
+                                 kNow - 420 * kDay};
+const Identity kEncryptedIdentity = {"Work iPad",     "iPad Air",     "iPad13,1",
+                                     "16.7.5",        "DMPXQ1ABCD12", "00008030-000E4D2A1C08802E",
+                                     kNow - 35 * kDay};
+
+void DeviceInfo(BackupBuilder& backup, const Identity& identity,
+                const BackupEncryption* encryption) {
+    const char* name = identity.name;
+    const char* product = identity.product;
+    const char* type = identity.type;
+    const char* version = identity.version;
+    const char* serial = identity.serial;
+    const char* udid = identity.udid;
+    const double lastBackup = identity.lastBackup;
+    const bool encrypted = encryption != nullptr;
     PlistDict info;
     info.String("Device Name", name)
         .String("Display Name", name)
@@ -346,14 +379,18 @@ void DeviceInfo(BackupBuilder& backup, const char* name, const char* product, co
     manifest.Bool("IsEncrypted", encrypted)
         .Dict("Lockdown", lockdown)
         .Date("Date", static_cast<int64_t>(lastBackup) + kUnixTo2001);
+    if (encryption != nullptr) {
+        encryption->AddTo(manifest, backup.Format() == ManifestFormat::kDb);
+        backup.Encrypt(encryption);
+    }
     backup.WriteManifestPlist(manifest);
 }
 
-void CurrentDevice(const std::string& root) {
+void CurrentDevice(const std::string& root, const std::string& folder, const Identity& identity,
+                   const BackupEncryption* encryption) {
     TempDir scratch;
-    BackupBuilder backup(root, kDemoCurrentBackup, ManifestFormat::kDb);
-    DeviceInfo(backup, "Mia's iPhone", "iPhone 14", "iPhone14,7", "17.3.1", "G7XK2LMN4P",
-               "00008110-001A2B3C4D5E6F70", kNow, false);
+    BackupBuilder backup(root, folder, ManifestFormat::kDb);
+    DeviceInfo(backup, identity, encryption);
     WriteAddressBook(scratch.Path() + "ab.sqlitedb", AddressBook());
     backup.AddFileFrom("HomeDomain", "Library/AddressBook/AddressBook.sqlitedb",
                        scratch.Path() + "ab.sqlitedb");
@@ -382,12 +419,12 @@ void CurrentDevice(const std::string& root) {
     backup.Finish();
 }
 
-void OlderDevice(const std::string& root) {
+void OlderDevice(const std::string& root, const std::string& folder,
+                 const BackupEncryption* encryption) {
     TempDir scratch;
-    const double lastBackup = kNow - 420 * kDay;
-    BackupBuilder backup(root, kDemoOlderBackup, ManifestFormat::kMbdb);
-    DeviceInfo(backup, "Leo's iPhone", "iPhone 5s", "iPhone6,1", "9.3.5", "F18LM2ABFF9R",
-               "5d8a2f0c9e1b4a7d3c6f8e2b1a9d0c7e5f4b3a21", lastBackup, false);
+    const double lastBackup = kOlderIdentity.lastBackup;
+    BackupBuilder backup(root, folder, ManifestFormat::kMbdb);
+    DeviceInfo(backup, kOlderIdentity, encryption);
     WriteAddressBook(scratch.Path() + "ab.sqlitedb", AddressBook());
     backup.AddFileFrom("HomeDomain", "Library/AddressBook/AddressBook.sqlitedb",
                        scratch.Path() + "ab.sqlitedb");
@@ -412,21 +449,33 @@ void OlderDevice(const std::string& root) {
     backup.Finish();
 }
 
-void EncryptedDevice(const std::string& root) {
-    BackupBuilder backup(root, kDemoEncryptedBackup, ManifestFormat::kDb);
-    DeviceInfo(backup, "Work iPad", "iPad Air", "iPad13,1", "16.7.5", "DMPXQ1ABCD12",
-               "00008030-000E4D2A1C08802E", kNow - 35 * kDay, true);
-    // An encrypted backup's manifest cannot be read without its password.
-    WriteFile(backup.Path() + "Manifest.db", std::string(4096, '\x5c'));
+}  // namespace
+
+KeybagOptions DemoKeybag() {
+    KeybagOptions options;
+    options.password = kDemoPassword;
+    // Far below a device's counts, so that samples and tests unlock at once.
+    options.iterations = 100;
+    options.dpIterations = 1000;
+    return options;
 }
 
-}  // namespace
+void WriteDemoDevice(const std::string& root, DemoDevice device, const std::string& folder,
+                     const BackupEncryption* encryption) {
+    std::filesystem::create_directories(root);
+    if (device == DemoDevice::kOlder) {
+        OlderDevice(root, folder, encryption);
+    } else {
+        CurrentDevice(root, folder, kCurrentIdentity, encryption);
+    }
+}
 
 void WriteDemoBackups(const std::string& root) {
     std::filesystem::create_directories(root);
-    CurrentDevice(root);
-    OlderDevice(root);
-    EncryptedDevice(root);
+    CurrentDevice(root, kDemoCurrentBackup, kCurrentIdentity, nullptr);
+    OlderDevice(root, kDemoOlderBackup, nullptr);
+    const BackupEncryption encryption(DemoKeybag());
+    CurrentDevice(root, kDemoEncryptedBackup, kEncryptedIdentity, &encryption);
 }
 
 }  // namespace testsupport

@@ -10,13 +10,13 @@
 namespace testsupport {
 
 struct ReminderRow {
-    std::optional<std::string> title;
-    std::optional<std::string> notes;
-    std::optional<double> due;  // seconds since 2001-01-01 UTC; dates are REAL as on devices
+    std::optional<std::string> title{};
+    std::optional<std::string> notes{};
+    std::optional<double> due{};  // seconds since 2001-01-01 UTC; dates are REAL as on devices
     bool completed = false;
-    std::optional<double> completionDate;
-    std::optional<double> creationDate;
-    std::string list;  // each distinct name becomes one list row
+    std::optional<double> completionDate{};
+    std::optional<double> creationDate{};
+    std::string list{};  // each distinct name becomes one list row
     bool allDay = false;
     bool markedForDeletion = false;
 };

@@ -348,7 +348,8 @@ int DhKindMessageWindow::DrawPictures(wxDC& dc, const MessageShow& show, int x, 
     for (const int index : show.m_pictures) {
         const bool ready = VoCheckAlive(m_conversation) && index < m_conversation->picturesReady &&
                            static_cast<size_t>(index) < m_conversation->pictures.size();
-        const wxBitmap* thumbnail = ready ? m_conversation->pictures[index]->thumbnail : nullptr;
+        const wxBitmap* thumbnail =
+            ready ? m_conversation->pictures[index]->thumbnail.get() : nullptr;
         if (thumbnail != nullptr && thumbnail->IsOk()) {
             dc.DrawBitmap(*thumbnail, x, y, true);
         } else {

@@ -20,7 +20,7 @@ const char kNoPhoto[] = "--";
 
 void SetPhotoCell(wxGrid* grid, int row, int col, const Photo* photo) {
     auto* cell = new DhPhotoCheckCellRender;
-    cell->m_bitmap = photo->thumbnail;
+    cell->m_bitmap = photo->thumbnail.get();
     cell->m_text = PhotoCaptionText(*photo);
     grid->SetReadOnly(row, col);
     grid->SetCellRenderer(row, col, cell);

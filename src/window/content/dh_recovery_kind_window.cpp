@@ -1,6 +1,7 @@
 #include "window/content/dh_recovery_kind_window.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/gauge.h>
 #include <wx/settings.h>
@@ -31,6 +32,8 @@ DhRecoveryKindWindow::DhRecoveryKindWindow()
       m_loadingDevice(nullptr),
       m_gauge(nullptr),
       m_checkAll(nullptr),
+      m_formatChoice(nullptr),
+      m_format(ExportFormat::Html),
       m_background(nullptr),
       m_device(nullptr),
       m_currentKind(TreeCtrlIcon_CallHistory),
@@ -63,6 +66,12 @@ bool DhRecoveryKindWindow::Create(wxBitmap* background, wxWindow* parent, int id
                                 wxPoint(grid.x + 4, grid.y + grid.height + 2), wxDefaultSize, 0);
     m_checkAll->SetBackgroundColour(*wxWHITE);
     m_checkAll->SetForegroundColour(*wxBLACK);
+
+    const wxRect* choice = DomainFace::GetRect("/face/kindwindow/format-choice");
+    m_formatChoice = new wxChoice(this, kKindFormatChoiceId,
+                                  choice != nullptr ? choice->GetPosition() : wxDefaultPosition,
+                                  choice != nullptr ? choice->GetSize() : wxDefaultSize);
+    m_formatChoice->SetToolTip(_("What Recover writes"));
 
     // Beside the conversations' report grid.
     const int conversations = KindOf(TreeCtrlIcon_Messages).gridWidth;
@@ -106,6 +115,31 @@ void DhRecoveryKindWindow::SetupString() {
     m_recoverButton->SetText(_("Recover"), font);
     m_checkAll->SetLabel(_("Check All"));
     m_checkAll->SetSize(m_checkAll->GetBestSize());
+    m_formatChoice->SetToolTip(_("What Recover writes"));
+    FillFormatChoice();
+}
+
+void DhRecoveryKindWindow::FillFormatChoice() {
+    m_choiceFormats.clear();
+    m_formatChoice->Clear();
+    const KindDescription& kind = KindOf(m_currentKind);
+    for (const ExportFormat format : AllFormats()) {
+        if (!kind.Writes(format)) continue;
+        m_choiceFormats.push_back(format);
+        m_formatChoice->Append(wxGetTranslation(FormatLabel(format)));
+    }
+    int selected = 0;
+    for (size_t i = 0; i < m_choiceFormats.size(); ++i) {
+        if (m_choiceFormats[i] == m_format) selected = static_cast<int>(i);
+    }
+    m_formatChoice->SetSelection(selected);
+}
+
+void DhRecoveryKindWindow::OnFormatChosen(wxCommandEvent& event) {
+    const int selected = event.GetSelection();
+    if (selected >= 0 && static_cast<size_t>(selected) < m_choiceFormats.size()) {
+        m_format = m_choiceFormats[static_cast<size_t>(selected)];
+    }
 }
 
 void DhRecoveryKindWindow::ChangeLanguage() {
@@ -251,6 +285,7 @@ void DhRecoveryKindWindow::OnSelChanged(wxTreeEvent& event) {
     const int kind = m_kindTree->KindOfItem(event.GetItem());
     if (kind < 0 || !KindOf(kind).IsLoaded(*m_device)) return;
     m_currentKind = static_cast<TreeCtrlIcon_Kind>(kind);
+    FillFormatChoice();
     if (KindOf(kind).picture) {
         ShowPhotoView(m_currentKind);
     } else {
@@ -380,6 +415,7 @@ wxBEGIN_EVENT_TABLE(DhRecoveryKindWindow, wxControl)
     EVT_BUTTON(kKindBackButtonId, DhRecoveryKindWindow::OnBack)
     EVT_BUTTON(kKindRecoverButtonId, DhRecoveryKindWindow::OnRecover)
     EVT_CHECKBOX(kKindCheckAllId, DhRecoveryKindWindow::OnCheckAll)
+    EVT_CHOICE(kKindFormatChoiceId, DhRecoveryKindWindow::OnFormatChosen)
     EVT_THREAD(kThreadEventThumbnailBatch, DhRecoveryKindWindow::OnThumbnailBatch)
     EVT_THREAD(kThreadEventThumbnailsDone, DhRecoveryKindWindow::OnThumbnailsDone)
     EVT_THREAD(kThreadEventExportDone, DhRecoveryKindWindow::OnExportDone)

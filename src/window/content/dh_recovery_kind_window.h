@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domain/device.h"
+#include "domain/export_format.h"
 #include "domain/kind_records.h"
 #include "thread/cjx_subject.h"
 #include "thread/job_group.h"
@@ -20,6 +21,7 @@ class DhReportGrids;
 class DhTreeCtrl;
 class DhWordButton;
 class wxCheckBox;
+class wxChoice;
 class wxGauge;
 class wxThreadEvent;
 struct ExportObj;
@@ -29,6 +31,7 @@ enum KindWindowId {
     kKindRecoverButtonId = 1,
     kKindTreeId = 2,
     kKindCheckAllId = 3,
+    kKindFormatChoiceId = 4,
 };
 
 // The second page: the tree of the eleven kinds with their counts, the view of the selected kind
@@ -53,6 +56,8 @@ public:
     DhWordButton* GetRecoverButton() const { return m_recoverButton; }
     wxGauge* GetGauge() const { return m_gauge; }
     wxCheckBox* GetCheckAll() const { return m_checkAll; }
+    // What Recover writes, among the formats of the kind shown.
+    wxChoice* GetFormatChoice() const { return m_formatChoice; }
     DhTreeCtrl* GetTree() const;
     wxTreeItemId GetKindItem(TreeCtrlIcon_Kind kind) const;
     DhReportGrids* GetReportGrids() const { return m_reports.get(); }
@@ -105,6 +110,9 @@ private:
     void OnThumbnailBatch(wxThreadEvent& event);
     void OnThumbnailsDone(wxThreadEvent& event);
     void OnExportDone(wxThreadEvent& event);
+    void OnFormatChosen(wxCommandEvent& event);
+    // Offers the current kind's formats, the last one chosen selected when the kind has it.
+    void FillFormatChoice();
 
     DhWordButton* m_backButton;
     DhWordButton* m_recoverButton;
@@ -114,6 +122,9 @@ private:
     Device* m_loadingDevice;
     wxGauge* m_gauge;
     wxCheckBox* m_checkAll;
+    wxChoice* m_formatChoice;
+    std::vector<ExportFormat> m_choiceFormats;  // the choice's entries, in order
+    ExportFormat m_format;                      // the last format chosen; kept across kinds
     wxBitmap* m_background;
     std::unique_ptr<DhKindTree> m_kindTree;
     std::unique_ptr<DhReportGrids> m_reports;

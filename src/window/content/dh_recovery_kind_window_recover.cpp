@@ -1,4 +1,5 @@
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 
@@ -7,6 +8,7 @@
 #include "common/product.h"
 #include "domain/domain_export.h"
 #include "domain/export_obj.h"
+#include "domain/export_problems.h"
 #include "domain/export_report.h"
 #include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
@@ -61,6 +63,10 @@ void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
     obj->handler = GetEventHandler();
     obj->kind = m_currentKind;
     obj->device = m_device;
+    const int chosen = m_formatChoice->GetSelection();
+    if (chosen >= 0 && static_cast<size_t>(chosen) < m_choiceFormats.size()) {
+        obj->format = m_choiceFormats[static_cast<size_t>(chosen)];
+    }
     CollectSelectedItems(obj.get());
     if (obj->rows.empty()) {
         ShowNoItemSelected();
@@ -88,7 +94,9 @@ void DhRecoveryKindWindow::OnRecover(wxCommandEvent&) {
 void DhRecoveryKindWindow::ShowExportFailures(const wxThreadEvent& finished) {
     const int failed = finished.GetInt();
     if (failed == 0) return;
-    wxMessageBox(wxString::Format(_("%d item(s) could not be written to:\n%s"), failed,
-                                  finished.GetString()),
-                 GetWholeProductAlias(), wxOK | wxCENTRE | wxICON_WARNING, nullptr);
+    wxString message =
+        wxString::Format(_("%d item(s) could not be written to:\n%s"), failed, finished.GetString());
+    const wxString causes = finished.GetPayload<ExportProblems>().Describe();
+    if (!causes.empty()) message += "\n" + wxString::Format(_("Cause: %s"), causes);
+    wxMessageBox(message, GetWholeProductAlias(), wxOK | wxCENTRE | wxICON_WARNING, nullptr);
 }

@@ -1,12 +1,16 @@
 #include "window/content/dh_recovery_list_window.h"
 
+#include <wx/busyinfo.h>
 #include <wx/dcbuffer.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "common/image_util.h"
 #include "common/product.h"
 #include "domain/domain_face.h"
+#include "domain/domain_unlock.h"
+#include "thread/dh_thread_event.h"
 #include "window/base/dh_word_button.h"
 #include "window/base/face_values.h"
 #include "window/content/dh_pdf_item_grid_cell_renderer.h"
@@ -45,7 +49,8 @@ DhRecoveryListWindow::DhRecoveryListWindow()
       m_description1Pos(nullptr),
       m_description2Pos(nullptr),
       m_description1Font(nullptr),
-      m_description2Font(nullptr) {}
+      m_description2Font(nullptr),
+      m_openDevice(nullptr) {}
 
 DhRecoveryListWindow::~DhRecoveryListWindow() { delete m_background; }
 
@@ -83,6 +88,7 @@ void DhRecoveryListWindow::CreateDescriptionText() {
 void DhRecoveryListWindow::InitGrid() {
     StyleGrid(m_grid, {DomainFace::GetRect("/face/listwindow/grid-label")->height, 36, 0, 12,
                        wxGrid::wxGridSelectRows});
+    m_grid->GetGridWindow()->Bind(wxEVT_MOTION, &DhRecoveryListWindow::OnGridMotion, this);
 }
 
 wxString DhRecoveryListWindow::AddTitle(wxString label, int width, bool show) {
@@ -105,7 +111,12 @@ void DhRecoveryListWindow::ChangeLanguage() {
     Update();
 }
 
-void DhRecoveryListWindow::AcceptMessage(CjxSubject*, void*) { Show(); }
+void DhRecoveryListWindow::AcceptMessage(CjxSubject*, void*) {
+    // Back: no decrypted file of the closed backup stays on disk.
+    if (m_openDevice != nullptr) DomainUnlock::CloseFiles(m_openDevice->backup);
+    m_openDevice = nullptr;
+    Show();
+}
 
 void DhRecoveryListWindow::Append(const wxString& name, const wxString& date,
                                   const wxString& serial, int type, const wxString& model,
@@ -164,16 +175,47 @@ void DhRecoveryListWindow::OnIdle(wxIdleEvent& event) {
     m_loaded = true;
     Unbind(wxEVT_IDLE, &DhRecoveryListWindow::OnIdle, this);
     m_devices = ListBackupDevices(&m_source);
-    for (const Device* device : m_devices) {
-        const wxString name = device->deviceName.empty() ? _("Unknown") : device->deviceName;
-        const wxString model = !device->productName.empty()   ? device->productName
-                               : !device->productType.empty() ? device->productType
-                                                              : PlaceHolder();
-        Append(name, OrPlaceHolder(device->lastBackupDate), OrPlaceHolder(device->serialNumber),
-               device->isEncrypted, model, OrPlaceHolder(device->productVersion));
-    }
+    for (const Device* device : m_devices) AppendDevice(*device);
     WidenColumnsToContent();
     Refresh(false);
+}
+
+void DhRecoveryListWindow::AppendDevice(const Device& device) {
+    const wxString name = device.deviceName.empty() ? _("Unknown") : device.deviceName;
+    const wxString model = !device.productName.empty()   ? device.productName
+                           : !device.productType.empty() ? device.productType
+                                                         : PlaceHolder();
+    Append(name, OrPlaceHolder(device.lastBackupDate), OrPlaceHolder(device.serialNumber),
+           device.isEncrypted, model, OrPlaceHolder(device.productVersion));
+    if (!device.readProblem.empty()) MarkProblem(m_grid->GetNumberRows() - 1, device.readProblem);
+}
+
+void DhRecoveryListWindow::MarkProblem(int row, const wxString& problem) {
+    wxGridCellRenderer* renderer = m_grid->GetCellRenderer(row, 0);
+    if (auto* item = dynamic_cast<DhPdfItemGridCellRenderer*>(renderer))
+        item->SetItemProblem(problem);
+    renderer->DecRef();
+}
+
+void DhRecoveryListWindow::OnGridMotion(wxMouseEvent& event) {
+    event.Skip();
+    int x = 0;
+    int y = 0;
+    m_grid->CalcUnscrolledPosition(event.GetX(), event.GetY(), &x, &y);
+    const int row = m_grid->YToRow(y);
+    wxString problem;
+    if (row >= 0 && row < m_grid->GetNumberRows()) {
+        wxGridCellRenderer* renderer = m_grid->GetCellRenderer(row, 0);
+        if (auto* item = dynamic_cast<DhPdfItemGridCellRenderer*>(renderer))
+            problem = item->GetItemProblem();
+        renderer->DecRef();
+    }
+    wxWindow* cells = m_grid->GetGridWindow();
+    if (problem.empty()) {
+        cells->UnsetToolTip();
+    } else if (cells->GetToolTipText() != problem) {
+        cells->SetToolTip(problem);
+    }
 }
 
 // The fixed widths suit the original small interface font; with a larger system font a full
@@ -194,12 +236,15 @@ void DhRecoveryListWindow::OnScan(wxCommandEvent&) {
     const int row = rows[0];
     if (row < 0 || static_cast<size_t>(row) >= m_devices.size()) return;
     Device* device = m_devices[row];
-    if (device->isEncrypted != 0) {
-        wxMessageBox(_("This is a password protected backup file.Please decrypt it first in itunes "
-                       "before extracting data."),
-                     GetWholeProductAlias(), wxOK | wxCENTRE, nullptr);
+    if (device->isEncrypted != 0 && !device->unlocked) {
+        AskPassword(device);
         return;
     }
+    OpenDevice(device);
+}
+
+void DhRecoveryListWindow::OpenDevice(Device* device) {
+    m_openDevice = device;
     Hide();
     Notify(device);
 }
@@ -217,4 +262,5 @@ void DhRecoveryListWindow::DoControlStartScanLayout(wxSizeEvent& event) {
 wxBEGIN_EVENT_TABLE(DhRecoveryListWindow, wxControl)
     EVT_PAINT(DhRecoveryListWindow::OnPaint)
     EVT_BUTTON(kScanButtonId, DhRecoveryListWindow::OnScan)
+    EVT_THREAD(kThreadEventUnlockDone, DhRecoveryListWindow::OnUnlockDone)
 wxEND_EVENT_TABLE()

@@ -3,14 +3,19 @@
 
 #include <wx/control.h>
 
+#include <memory>
 #include <vector>
 
 #include "domain/backup_source.h"
 #include "domain/device.h"
 #include "thread/cjx_subject.h"
+#include "thread/job_group.h"
 
 class DhWordButton;
 class XyGrid;
+class wxBusyInfo;
+class wxThreadEvent;
+class wxWindowDisabler;
 
 // The first page: instructions, one grid row per backup and Start Scan. Notifies its observers
 // with the chosen Device* and hides; shows itself again when the kind page notifies.
@@ -32,6 +37,9 @@ public:
     wxString AddTitle(wxString label, int width, bool show);
     void Append(const wxString& name, const wxString& date, const wxString& serial, int type,
                 const wxString& model, const wxString& version);
+    // One backup's row, with placeholders for what it lacks and a mark and its reason when it
+    // could not be read completely.
+    void AppendDevice(const Device& device);
 
     XyGrid* GetGrid() const { return m_grid; }
     DhWordButton* GetScanButton() const { return m_scanButton; }
@@ -43,11 +51,21 @@ public:
     void OnScan(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
     void DoControlStartScanLayout(wxSizeEvent& event);
+    // The reason of a marked row as the tooltip of the row under the mouse.
+    void OnGridMotion(wxMouseEvent& event);
+
+    // Encrypted backups: asks the password, unlocks off the window thread under a busy
+    // indicator, and opens the backup once it is unlocked (once per backup and run).
+    void AskPassword(Device* device);
+    void OnUnlockDone(wxThreadEvent& event);
 
 private:
     void CreateDescriptionText();
     void WidenColumnsToContent();
+    // Hides the page and hands device to the kind page.
+    void OpenDevice(Device* device);
     void DrawSourceNote(wxDC& dc);
+    void MarkProblem(int row, const wxString& problem);
 
     std::vector<Device*> m_devices;
     BackupSource m_source;
@@ -59,6 +77,10 @@ private:
     wxRect* m_description2Pos;
     wxRect* m_description1Font;
     wxRect* m_description2Font;
+    Device* m_openDevice;  // the backup on the kind page, or null
+    std::unique_ptr<wxWindowDisabler> m_unlockDisabler;
+    std::unique_ptr<wxBusyInfo> m_unlockBusy;
+    JobGroup m_unlockJobs;  // last member: waits for a running unlock before the rest goes
 
     wxDECLARE_EVENT_TABLE();
 };
