@@ -1,13 +1,16 @@
 // Times discovery, analysis and every content type of backups, next to the same SQL statements
-// run raw (prepare and step, nothing done per row), and prints the ratios: a table per backup,
-// then one summary table with a column of ratios per backup, so that growth with size shows.
-// Each figure is the least of RUNS runs (1 by default), as the machine may be busy.
+// run raw, and prints the ratios: a table per backup, then one summary table with a column of
+// ratios per backup, so that growth with size shows. Older stores' statements are only stepped;
+// those of the stores of current devices also fetch every column's bytes (and inflate note
+// bodies), as any reader of them must. Each figure is the least of RUNS runs (1 by default), as
+// the machine may be busy.
 //   ark_bench [--runs RUNS] BACKUP_FOLDER...
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "discovery.h"
 #include "kind_support.h"
 #include "libark.h"
+#include "note_body.h"
 #include "sqlite_db.h"
 
 namespace {
@@ -28,11 +32,30 @@ double Milliseconds(const std::function<void()>& work) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// glibc files a freed block away only when a later allocation walks past it, a bounded number
+// per allocation: after a large tree is freed, the next reads pay for sorting its blocks. Each
+// timed section starts after enough large allocations to sort them, so that neither side pays
+// for the frees of the figure before.
+void SettleFreedMemory() {
+    constexpr size_t kBlocks = 100;
+    constexpr size_t kLargeBlock = 4096;
+    void* blocks[kBlocks];
+    for (void*& block : blocks) block = std::malloc(kLargeBlock);
+    for (void* block : blocks) std::free(block);
+}
+
 long PeakKilobytes() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// What the raw side does with each row besides stepping to it.
+enum class RowWork {
+    kStep,
+    kColumns,  // fetch every column's bytes, as a reader of the values must
+    kInflate,  // fetch them and inflate the last column as the notes kind inflates a body
+};
 
 // The statements a content type runs, each on the files of one key list of Manifest.db, or on
 // the file recorded under relativePath for the stores no key list covers.
@@ -40,6 +63,7 @@ struct RawQuery {
     DeviceFile file;
     const char* sql;
     const char* relativePath = nullptr;
+    RowWork work = RowWork::kStep;
 };
 
 struct RawLoad {
@@ -55,7 +79,7 @@ std::vector<RawLoad> RawLoads() {
          {{DeviceFile::kCallHistoryStore,
            "select zname,zaddress,zdate,zoriginated,zduration,ziso_country_code,zservice_provider,"
            "zlocation,zcalltype,zanswered,p.v from zcallrecord r left join (select c, "
-           "group_concat(v, ', ') as v from (select j.z_3remoteparticipantcalls as c, h.zvalue "
+           "group_concat(v, char(31)) as v from (select j.z_3remoteparticipantcalls as c, h.zvalue "
            "as v from z_3remoteparticipanthandles j join zhandle h on h.z_pk = "
            "j.z_5remoteparticipanthandles where h.zvalue is not null order by c, h.z_pk) group "
            "by c) p on p.c = r.z_pk order by zdate desc"}}},
@@ -102,11 +126,14 @@ std::vector<RawLoad> RawLoads() {
          {{DeviceFile::kNotes,
            "select t.ZCREATIONDATE,t.ZMODIFICATIONDATE,t.ztitle,b.ZCONTENT from ZNOTE t inner "
            "join ZNOTEBODY b on t.zbody = b.Z_PK"},
+          // The rows the kind reads, the body last to be inflated.
           {DeviceFile::kNoteStore,
            "SELECT COALESCE(a.ZCREATIONDATE, a.ZCREATIONDATE3), a.ZMODIFICATIONDATE1, a.ZTITLE1, "
-           "b.ZDATA, a.ZISPASSWORDPROTECTED, f.ZTITLE2, f.ZFOLDERTYPE FROM ZICCLOUDSYNCINGOBJECT "
-           "AS a LEFT JOIN ZICNOTEDATA AS b ON a.ZNOTEDATA=b.Z_PK LEFT JOIN ZICCLOUDSYNCINGOBJECT "
-           "AS f ON f.Z_PK = a.ZFOLDER ORDER BY a.ZMODIFICATIONDATE1 desc"}}},
+           "a.ZISPASSWORDPROTECTED, f.ZTITLE2, f.ZFOLDERTYPE, a.ZMARKEDFORDELETION, b.Z_PK, "
+           "b.ZDATA FROM ZICCLOUDSYNCINGOBJECT AS a LEFT JOIN ZICNOTEDATA AS b ON "
+           "a.ZNOTEDATA=b.Z_PK LEFT JOIN ZICCLOUDSYNCINGOBJECT AS f ON f.Z_PK = a.ZFOLDER ORDER "
+           "BY a.ZMODIFICATIONDATE1 desc",
+           nullptr, RowWork::kInflate}}},
         {"safari", kContentSafari,
          {{DeviceFile::kSafariHistoryDb,
            "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,"
@@ -115,11 +142,11 @@ std::vector<RawLoad> RawLoads() {
           {DeviceFile::kCount,
            "select hv.title,hi.url,hv.visit_time,hi.visit_count from history_visits hv,"
            "history_items hi where hv.history_item = hi.id and hv.redirect_destination is null",
-           "Library/Safari/Profiles/6E0A-WORK/History.db"},
+           "Library/Safari/Profiles/6E0A-WORK/History.db", RowWork::kColumns},
           {DeviceFile::kCount,
            "select title, url, extra_attributes from bookmarks where type = 0 and url is not null "
            "order by parent, order_index",
-           "Library/Safari/SafariTabs.db"}}},
+           "Library/Safari/SafariTabs.db", RowWork::kColumns}}},
         {"calendar", kContentCalendar,
          {{DeviceFile::kCalendar,
            "select c.title,ci.summary as title,l.title as location,ci.description,ci.url,"
@@ -129,24 +156,38 @@ std::vector<RawLoad> RawLoads() {
           {DeviceFile::kCount,
            "select r.ZTITLE, r.ZNOTES, r.ZDUEDATE, r.ZCOMPLETED, r.ZCOMPLETIONDATE, "
            "r.ZCREATIONDATE, l.ZNAME, r.ZALLDAY, r.ZTIMEZONE from ZREMCDREMINDER r left join "
-           "ZREMCDBASELIST l on l.Z_PK = r.ZLIST where r.ZMARKEDFORDELETION is not 1",
-           "Container_v1/Stores/Data-4B1E2C3D-5F60-4A7B-8C9D-0E1F2A3B4C5D.sqlite"}}},
+           "ZREMCDBASELIST l on l.Z_PK = r.ZLIST where r.ZMARKEDFORDELETION is not 1 order by "
+           "r.Z_PK",
+           "Container_v1/Stores/Data-4B1E2C3D-5F60-4A7B-8C9D-0E1F2A3B4C5D.sqlite",
+           RowWork::kColumns}}},
         {"reminders", kContentReminders, {}},
         {"voice memos", kContentVoiceMemos,
          {{DeviceFile::kRecordings, "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING"},
           {DeviceFile::kCount,
            "select ZDATE, ZDURATION, ZPATH, ZCUSTOMLABEL, ZENCRYPTEDTITLE, ZEVICTIONDATE from "
            "ZCLOUDRECORDING order by ZDATE",
-           "Recordings/CloudRecordings.db"}}},
+           "Recordings/CloudRecordings.db", RowWork::kColumns}}},
         {"camera roll", kContentCameraRoll,
          {{DeviceFile::kPhotos,
-           "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME from ZGENERICASSET where ZFILENAME "
-           "is not null and ZDIRECTORY is not null"}}},
+           "select ZDIRECTORY || '/' || ZFILENAME,ZFILENAME,ZHIDDEN,ZTRASHEDSTATE,ZKINDSUBTYPE "
+           "from ZGENERICASSET where ZFILENAME is not null and ZDIRECTORY is not null",
+           nullptr, RowWork::kColumns}}},
         {"photos", kContentPhotos, {}},
     };
 }
 
+void DoRowWork(const SqliteRow& row, RowWork work) {
+    if (work == RowWork::kStep) return;
+    int size = 0;
+    const unsigned char* last = nullptr;
+    for (int c = 0; c < row.ColumnCount(); ++c) last = row.Blob(c, &size);
+    if (work != RowWork::kInflate || last == nullptr) return;
+    std::vector<unsigned char> inflated;
+    InflateWholeBody(last, static_cast<size_t>(size), &inflated);
+}
+
 double RawMilliseconds(const BackupDevice* device, const RawLoad& load) {
+    SettleFreedMemory();
     return Milliseconds([&] {
         for (const RawQuery& query : load.queries) {
             std::vector<std::string> paths;
@@ -156,13 +197,12 @@ double RawMilliseconds(const BackupDevice* device, const RawLoad& load) {
             } else {
                 paths = KeyFilePaths(device, query.file);
             }
+            const RowWork work = load.readsColumns ? RowWork::kColumns : query.work;
             for (const std::string& path : paths) {
                 SqliteDb db;
                 if (db.OpenReadOnly(path)) {
-                    db.ForEachRow(query.sql, [&load](const SqliteRow& row) {
-                        int size = 0;
-                        if (!load.readsColumns) return true;
-                        for (int c = 0; c < row.ColumnCount(); ++c) row.Blob(c, &size);
+                    db.ForEachRow(query.sql, [work](const SqliteRow& row) {
+                        DoRowWork(row, work);
                         return true;
                     });
                 }
@@ -228,6 +268,7 @@ bool MeasureOnce(const std::string& folder, BackupFigures* figures) {
     for (const RawLoad& load : RawLoads()) {
         Figure figure{load.name, 0, 0, 0};
         plist_t content = nullptr;
+        SettleFreedMemory();
         figure.ark = Milliseconds([&] { content = GetContentList(device, load.type); });
         figure.items = content != nullptr ? plist_array_get_size(content) : 0;
         plist_free(content);

@@ -1,5 +1,6 @@
 #include "string_util.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,10 +79,26 @@ size_t SequenceLength(std::string_view text) {
     return length;
 }
 
+// Number of bytes at the start of text that are ASCII, taken eight at a time: most texts are
+// mostly ASCII, which needs no sequence checks.
+size_t AsciiPrefix(std::string_view text) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    size_t done = 0;
+    while (text.size() - done >= sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + done, sizeof(word));
+        if ((word & kHighBits) != 0) break;
+        done += sizeof(word);
+    }
+    return done;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view text) {
     while (!text.empty()) {
+        text.remove_prefix(AsciiPrefix(text));
+        if (text.empty()) break;
         const size_t length = SequenceLength(text);
         if (length == 0) return false;
         text.remove_prefix(length);

@@ -50,6 +50,30 @@ const char* CallKindName(const SqliteRow& row) {
     return "";
 }
 
+// Participants come joined by the unit separator, which no address holds.
+constexpr char kParticipantSeparator = '\x1F';
+
+std::vector<std::string> SplitParticipants(const std::string& joined) {
+    std::vector<std::string> list;
+    size_t start = 0;
+    while (start < joined.size()) {
+        size_t end = joined.find(kParticipantSeparator, start);
+        if (end == std::string::npos) end = joined.size();
+        list.push_back(joined.substr(start, end - start));
+        start = end + 1;
+    }
+    return list;
+}
+
+std::string JoinedText(const std::vector<std::string>& list) {
+    std::string text;
+    for (const std::string& item : list) {
+        if (!text.empty()) text += ", ";
+        text += item;
+    }
+    return text;
+}
+
 // The participants column of the call query and the join that supplies it.
 struct ParticipantsSql {
     std::string column = "NULL";
@@ -88,7 +112,7 @@ ParticipantsSql ParticipantsOf(SqliteDb& db) {
     if (calls.empty() || handles.empty()) return {};
     ParticipantsSql sql;
     sql.column = "p.v";
-    sql.join = " LEFT JOIN (SELECT c, group_concat(v, ', ') AS v FROM (SELECT j.\"" + calls +
+    sql.join = " LEFT JOIN (SELECT c, group_concat(v, char(31)) AS v FROM (SELECT j.\"" + calls +
                "\" AS c, h.ZVALUE AS v FROM \"" + table +
                "\" AS j JOIN ZHANDLE AS h ON h.Z_PK = j.\"" + handles +
                "\" WHERE h.ZVALUE IS NOT NULL ORDER BY c, h.Z_PK) GROUP BY c) AS p ON p.c = r.Z_PK";
@@ -200,7 +224,9 @@ bool CallHistory::CallRecordCallback(const SqliteRow& row) {
         // Only an incoming call can be missed; stores without the flag say nothing of it.
         call->missed = !row.IsNull(kAnswered) && row.Int64(kAnswered) == 0 &&
                        !row.IsNull(kOriginated) && row.Int64(kOriginated) == 0;
-        call->participants = ColumnText(row, kParticipants);
+        call->participantList = SplitParticipants(ColumnText(row, kParticipants));
+        call->participants = JoinedText(call->participantList);
+        call->participantNames = call->participants;
     }
     calls_.push_back(std::move(call));
     return true;
@@ -212,11 +238,23 @@ void CallHistory::NameCalls(void* device) {
     if (!VoCheckAlive(contact_)) return;
     for (; namedUpTo_ < calls_.size() && !ReadCancelled(); ++namedUpTo_) {
         Call* call = calls_[namedUpTo_].get();
+        NameParticipants(device, call);
         if (!call->name.empty()) continue;
         if (const char* name = contact_->FindNameByPhone(device, call->address.c_str())) {
             call->name = name;
         }
     }
+}
+
+void CallHistory::NameParticipants(void* device, Call* call) {
+    if (call->participantList.empty()) return;
+    std::vector<std::string> names;
+    for (const std::string& participant : call->participantList) {
+        const char* name = contact_->FindNameByPhone(device, participant.c_str());
+        names.push_back(name != nullptr ? name : participant);
+    }
+    call->participantNames = JoinedText(names);
+    call->participantList.clear();
 }
 
 plist_t CallHistory::ConvertToPlist() const {
@@ -236,6 +274,7 @@ plist_t CallHistory::ConvertToPlist() const {
             .String("call_kind", call->callKind)
             .UInt("missed", call->missed ? 1 : 0)
             .String("participants", call->participants)
+            .String("participant_names", call->participantNames)
             .AppendTo(array);
     }
     return array;

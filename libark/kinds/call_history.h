@@ -26,6 +26,9 @@ public:
     std::string callKind;
     bool missed = false;       // an incoming call nobody answered
     std::string participants;  // the others of a group call, ", " between them
+    // The same in the same order, each by its address-book name where one is found.
+    std::string participantNames;
+    std::vector<std::string> participantList;  // participants one by one, for naming
 };
 
 // The device's call log: the older call_history.db and the newer CallHistory.storedata.
@@ -50,6 +53,7 @@ private:
     bool CallCallback(const SqliteRow& row);
     bool CallRecordCallback(const SqliteRow& row);
     void NameCalls(void* device);
+    void NameParticipants(void* device, Call* call);
     plist_t ConvertToPlist() const;
 
     std::vector<std::unique_ptr<Call>> calls_;  // in the order read

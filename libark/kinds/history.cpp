@@ -44,6 +44,17 @@ std::string ProfileOf(std::string_view relativePath) {
 }
 const char kBookmarkSql[] = "select title,url,last_modified from bookmarks";
 
+// A bookmark's time counts seconds from 2001 on older devices and from 1970 in the stores of
+// current ones. Until 2032 the two cannot be confused: a count beyond the seconds from 1970 to
+// 2001 read from 2001 would lie in the future, so it is read from 1970. No date shows none.
+std::string BookmarkDateText(const SqliteRow& row, int column) {
+    if (row.IsNull(column) || *row.Text(column) == '\0') return std::string();
+    int64_t seconds = row.Int64(column);
+    if (seconds > kSecondsFrom1970To2001) seconds -= kSecondsFrom1970To2001;
+    return TakeText(Convert2001GMTtoDate(
+        static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX))));
+}
+
 // History.plist keeps the visit time as a decimal text of seconds since 2001.
 std::string PlistDateText(plist_t node) {
     if (plist_get_node_type(node) != PLIST_STRING) return std::string();
@@ -170,7 +181,7 @@ void History::AddBookmarkList(const std::string& path, plist_t array) {
             .String("type", "bookmark")
             .String("title", ColumnText(row, kTitle))
             // A bookmark without a date shows none rather than the time of reading.
-            .String("lastVisitedDate", DateColumn(row, kLastModified, MissingDate::kEmpty))
+            .String("lastVisitedDate", BookmarkDateText(row, kLastModified))
             .UInt("visitCount", 1)
             .AppendTo(array);
         return true;

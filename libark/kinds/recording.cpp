@@ -13,7 +13,7 @@ namespace {
 
 const char* const kRecordingStatement = "select ZDATE,ZDURATION,ZPATH,ZCUSTOMLABEL from ZRECORDING";
 
-enum Column { kDate, kDuration, kPath, kLabel, kColumnCount, kDeleted = kColumnCount };
+enum Column { kDate, kDuration, kPath, kLabel, kColumnCount, kDeleted = kColumnCount, kFolder };
 
 // The newer store, in MediaDomain until iOS 16 and in the voice-memo app group from iOS 17.
 const StorePlace kCloudStores[] = {
@@ -21,11 +21,19 @@ const StorePlace kCloudStores[] = {
     {"AppDomainGroup-group.com.apple.VoiceMemos.shared", "Recordings/CloudRecordings.db"},
 };
 
+// The folder the user filed a memo in: a row of ZFOLDER, named (in plain text in the backup) in
+// ZENCRYPTEDNAME.
+bool HasFolders(SqliteDb& db, const std::set<std::string>& memoColumns) {
+    return memoColumns.count("ZFOLDER") != 0 &&
+           TableColumns(db, "ZFOLDER").count("ZENCRYPTEDNAME") != 0;
+}
+
 // The newer store's columns came in over several releases; a title the user typed is in
 // ZCUSTOMLABEL or, on current devices, ZENCRYPTEDTITLE (plain text in the backup); a memo in
 // "Recently Deleted" has an eviction date.
 std::string CloudRecordingSql(SqliteDb& db) {
     const std::set<std::string> columns = TableColumns(db, "ZCLOUDRECORDING");
+    const bool folders = HasFolders(db, columns);
     const std::string label =
         columns.count("ZENCRYPTEDTITLE") != 0
             ? "COALESCE(NULLIF(" + ColumnOr(columns, "r", "ZCUSTOMLABEL", "NULL") +
@@ -34,8 +42,9 @@ std::string CloudRecordingSql(SqliteDb& db) {
     const std::string evicted = columns.count("ZEVICTIONDATE") != 0
                                     ? "r.ZEVICTIONDATE IS NOT NULL"
                                     : std::string("0");
-    return "SELECT r.ZDATE, r.ZDURATION, r.ZPATH, " + label + ", " + evicted +
-           " FROM ZCLOUDRECORDING AS r ORDER BY r.ZDATE";
+    return "SELECT r.ZDATE, r.ZDURATION, r.ZPATH, " + label + ", " + evicted + ", " +
+           (folders ? "f.ZENCRYPTEDNAME" : "NULL") + " FROM ZCLOUDRECORDING AS r " +
+           (folders ? "LEFT JOIN ZFOLDER AS f ON f.Z_PK = r.ZFOLDER " : "") + "ORDER BY r.ZDATE";
 }
 
 
@@ -114,6 +123,7 @@ bool Recording::RecordingCallback(const SqliteRow& row, const std::string& store
     memo->name = bareName ? stored : stored.substr(slash + 1);
     memo->storeFolder = storeFolder;
     memo->deleted = row.ColumnCount() > kDeleted && row.Int64(kDeleted) != 0;
+    if (row.ColumnCount() > kFolder) memo->folder = ColumnText(row, kFolder);
     memos_.push_back(std::move(memo));
     return true;
 }
@@ -145,6 +155,7 @@ plist_t Recording::ConvertToPlist() const {
             .String("path", memo->path)
             .UInt("size", memo->size)
             .UInt("deleted", memo->deleted ? 1 : 0)
+            .String("folder", memo->folder)
             .AppendTo(array);
     }
     return array;

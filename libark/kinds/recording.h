@@ -24,6 +24,7 @@ public:
     std::string storeFolder;
     uint64_t size = 0;
     bool deleted = false;  // in "Recently Deleted"
+    std::string folder;    // the folder the user filed it in; "" for none
 };
 
 // Voice memos whose audio file lies, non-empty, in the backup: from the older Recordings.db and

@@ -1,8 +1,8 @@
 #include "reminder_store.h"
 
-#include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "date_text.h"
 #include "kind_support.h"
@@ -10,13 +10,19 @@
 
 namespace {
 
-const StorePlace kStoreFolders[] = {
+// Where the stores lie: a domain and the folder within it.
+struct StoreFolder {
+    std::string_view domain;
+    std::string_view folder;
+};
+
+constexpr StoreFolder kStoreFolders[] = {
     {"HomeDomain", "Library/Reminders/Container_v1/Stores/"},
     {"AppDomainGroup-group.com.apple.reminders", "Container_v1/Stores/"},
 };
 
-constexpr char kStorePrefix[] = "Data-";
-constexpr char kStoreSuffix[] = ".sqlite";
+constexpr std::string_view kStorePrefix = "Data-";
+constexpr std::string_view kStoreSuffix = ".sqlite";
 
 enum Column {
     kTitle,
@@ -30,19 +36,25 @@ enum Column {
     kTimeZone
 };
 
-// Called for every manifest record: compares in place, allocating nothing.
+bool StartsWith(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && text.compare(0, start.size(), start) == 0;
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Called for every manifest record, so it allocates nothing and looks at the domain first: the
+// lengths of other domains differ, which turns most records away before their paths are read.
 bool IsReminderStore(std::string_view domain, std::string_view relativePath) {
-    for (const auto& place : kStoreFolders) {
-        const size_t folder = std::strlen(place.path);
-        if (relativePath.compare(0, folder, place.path) != 0 || domain != place.domain) continue;
-        const size_t prefix = sizeof(kStorePrefix) - 1;
-        const size_t suffix = sizeof(kStoreSuffix) - 1;
-        const size_t name = relativePath.size() - folder;
+    for (const StoreFolder& place : kStoreFolders) {
+        if (domain != place.domain || !StartsWith(relativePath, place.folder)) continue;
+        const std::string_view name = relativePath.substr(place.folder.size());
         // The -wal and -shm files beside a store end otherwise; sub-folders are not stores.
-        return name > prefix + suffix &&
-               relativePath.compare(folder, prefix, kStorePrefix) == 0 &&
-               relativePath.compare(relativePath.size() - suffix, suffix, kStoreSuffix) == 0 &&
-               relativePath.find('/', folder) == std::string_view::npos;
+        return name.size() > kStorePrefix.size() + kStoreSuffix.size() &&
+               StartsWith(name, kStorePrefix) && EndsWith(name, kStoreSuffix) &&
+               name.find('/') == std::string_view::npos;
     }
     return false;
 }

@@ -26,6 +26,13 @@ struct LoadRequest {
     int generation = 0;  // carried by the kinds' events
 };
 
+// Payload of a thumbnail batch event (carried by value, so a batch the closing window never
+// receives leaves nothing behind): the photo grid, or null for the conversation view, and the list.
+struct ThumbnailBatch {
+    wxGrid* grid = nullptr;
+    PhotoList* photos = nullptr;
+};
+
 // Payload of a kind's event: the records made for the device by the loading of that generation.
 struct LoadedKind {
     Device* device = nullptr;

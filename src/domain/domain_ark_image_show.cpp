@@ -122,11 +122,8 @@ wxBitmap* MakeThumbnail(const wxString& path) {
 
 void SendBatch(const LoadRequest& job, int first, int last) {
     if (job.handler == nullptr) return;
-    auto* batch = new LoadRequest;
-    batch->grid = job.grid;
-    batch->photos = job.photos;
-    auto* event = new DhThreadEvent(wxEVT_THREAD, kThreadEventThumbnailBatch);
-    event->m_data = batch;
+    auto* event = new wxThreadEvent(wxEVT_THREAD, kThreadEventThumbnailBatch);
+    event->SetPayload(ThumbnailBatch{job.grid, job.photos});
     event->SetString(wxString::Format("%d:%d", first, last));
     job.handler->QueueEvent(event);
 }

@@ -41,6 +41,7 @@ public:
     wxString call_kind;     // "Phone", "FaceTime Video", "FaceTime Audio", "App"; "" unknown
     bool missed = false;    // an incoming call nobody answered
     wxString participants;  // the others of a group call
+    wxString participant_names;  // the same, each by its address-book name where known
 };
 
 // One (label, value) pair of a contact's "properties"; a label may repeat.
@@ -154,6 +155,8 @@ public:
     wxString all_day;
     wxString status;
     wxString list;  // the reminder list of a Reminders app store
+    wxString creation_date;    // of a reminder of a Reminders app store
+    wxString completion_date;  // of a completed reminder of a Reminders app store
 };
 
 class VoiceMemos : public VoBase {
@@ -165,6 +168,7 @@ public:
     wxString path;
     wxString size;  // formatted byte count
     bool deleted = false;  // in "Recently Deleted"
+    wxString folder;       // the folder the user filed it in
 };
 
 // A picture of the camera roll or photo library, or a message attachment.

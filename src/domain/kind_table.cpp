@@ -41,6 +41,7 @@ void FillCallHistory(CallHistory& call, plist_t item) {
     call.call_kind = StringOf(item, "call_kind");
     call.missed = UIntOf(item, "missed") != 0;
     call.participants = StringOf(item, "participants");
+    call.participant_names = StringOf(item, "participant_names");
 }
 
 std::unique_ptr<KindDescription> CallHistoryKind() {
@@ -275,6 +276,7 @@ std::unique_ptr<KindDescription> NotesKind() {
              [](const Note& n) { return n.create_date.empty() ? n.modify_date : n.create_date; }},
             {wxTRANSLATE("Title"), 200, NoteTitleText},
             {wxTRANSLATE("Contents"), 200, NoteBodyText},
+            {wxTRANSLATE("Folder"), 100, [](const Note& n) { return n.folder; }},
         },
         DomainExport::ExportNotes);
 }
@@ -315,6 +317,8 @@ void FillCalendar(Calendar& event, plist_t item) {
     event.all_day = StringOf(item, "all_day");
     event.status = StringOf(item, "status");
     event.list = StringOf(item, "list");
+    event.creation_date = StringOf(item, "creation_date");
+    event.completion_date = StringOf(item, "completion_date");
 }
 
 wxString TitleOf(const Calendar& c) { return c.title; }
@@ -322,6 +326,8 @@ wxString LocationOf(const Calendar& c) { return c.location; }
 wxString DescriptionOf(const Calendar& c) { return c.description; }
 wxString StartOf(const Calendar& c) { return c.start_date; }
 wxString AreaOf(const Calendar& c) { return c.area; }
+wxString CreatedOf(const Calendar& c) { return c.creation_date; }
+wxString CompletedOf(const Calendar& c) { return c.completion_date; }
 
 std::unique_ptr<KindDescription> CalendarKind() {
     auto row = MakeKind<Calendar>(
@@ -355,6 +361,8 @@ std::unique_ptr<KindDescription> RemindersKind() {
             {wxTRANSLATE("Status"), 102, [](const Calendar& c) { return c.status; }},
             {wxTRANSLATE("Start Date Time"), 140, StartOf},
             {wxTRANSLATE("Area"), 102, AreaOf},
+            {wxTRANSLATE("Created Date Time"), 140, CreatedOf},
+            {wxTRANSLATE("Completed Date Time"), 140, CompletedOf},
         },
         DomainExport::ExportReminders);
     row->formats |= FormatBit(ExportFormat::ICalendar);
@@ -371,6 +379,7 @@ void FillVoiceMemos(VoiceMemos& memo, plist_t item) {
     memo.path = StringOf(item, "path");
     memo.size = SizeOf(item);
     memo.deleted = UIntOf(item, "deleted") != 0;
+    memo.folder = StringOf(item, "folder");
 }
 
 std::unique_ptr<KindDescription> VoiceMemosKind() {
@@ -384,6 +393,7 @@ std::unique_ptr<KindDescription> VoiceMemosKind() {
             {wxTRANSLATE("Date Time"), 150, [](const VoiceMemos& m) { return m.date; }},
             {wxTRANSLATE("Duration"), 70, [](const VoiceMemos& m) { return m.duration; }},
             {wxTRANSLATE("Size"), 80, [](const VoiceMemos& m) { return m.size; }},
+            {wxTRANSLATE("Folder"), 100, [](const VoiceMemos& m) { return m.folder; }},
             {nullptr, 0, [](const VoiceMemos& m) { return m.path; }},
         },
         DomainExport::ExportVoiceMemos);

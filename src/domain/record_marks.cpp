@@ -57,7 +57,8 @@ wxString CallTypeText(const CallHistory& call) {
 }
 
 wxString CallAddressText(const CallHistory& call) {
-    return call.address.empty() ? call.participants : call.address;
+    if (!call.address.empty()) return call.address;
+    return call.participant_names.empty() ? call.participants : call.participant_names;
 }
 
 wxString ContactLabelText(const wxString& label, const wxString& kind) {

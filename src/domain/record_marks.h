@@ -11,7 +11,8 @@
 
 // "Incoming", or "Incoming (Missed, FaceTime Audio)".
 wxString CallTypeText(const CallHistory& call);
-// The number called, or for a group call without one its participants.
+// The number called, or for a group call without one its participants, named from the address
+// book where they are in it.
 wxString CallAddressText(const CallHistory& call);
 // The label of a contact's property, with what the value is when the label does not say it
 // ("Home (E-mail)"); phone numbers keep their bare label.

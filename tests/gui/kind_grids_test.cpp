@@ -105,16 +105,17 @@ std::vector<ReportCase> ReportCases() {
          },
          {"Cy", "555-0101"}},
         {TreeCtrlIcon_Notes,
-         {"ID", "Date Time", "Title", "Contents"},
-         {60, 144, 200, 200},
+         {"ID", "Date Time", "Title", "Contents", "Folder"},
+         {60, 144, 200, 200, 100},
          [](Device& d, TreeCtrlIcon_Kind k) {
              TwoRecords<Note>(d, k, [](Note& n) {
                  n.modify_date = "2024-02-02 00:00:00";
                  n.title = "T";
                  n.body = "Body";
+                 n.folder = "Work";
              });
          },
-         {"2024-02-02 00:00:00", "T", "Body"}},
+         {"2024-02-02 00:00:00", "T", "Body", "Work"}},
         {TreeCtrlIcon_Safari,
          {"ID", "Title", "Type", "Url"},
          {80, 260, 60, 300},
@@ -145,8 +146,9 @@ std::vector<ReportCase> ReportCases() {
          },
          {"Meet", "Room", "D", "u", "s", "e", "UTC", "No"}},
         {TreeCtrlIcon_Reminders,
-         {"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"},
-         {80, 140, 100, 130, 102, 140, 102},
+         {"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area",
+          "Created Date Time", "Completed Date Time"},
+         {80, 140, 100, 130, 102, 140, 102, 140, 140},
          [](Device& d, TreeCtrlIcon_Kind k) {
              TwoRecords<Calendar>(d, k, [](Calendar& c) {
                  c.title = "Buy";
@@ -156,12 +158,14 @@ std::vector<ReportCase> ReportCases() {
                  c.start_date = "s";
                  c.end_date = "never shown";
                  c.area = "UTC";
+                 c.creation_date = "c";
+                 c.completion_date = "f";
              });
          },
-         {"Buy", "Shop", "D", "Done", "s", "UTC"}},
+         {"Buy", "Shop", "D", "Done", "s", "UTC", "c", "f"}},
         {TreeCtrlIcon_VoiceMemos,
-         {"ID", "Name", "Title", "Date Time", "Duration", "Size"},
-         {80, 160, 140, 150, 70, 80},
+         {"ID", "Name", "Title", "Date Time", "Duration", "Size", "Folder"},
+         {80, 160, 140, 150, 70, 80, 100},
          [](Device& d, TreeCtrlIcon_Kind k) {
              TwoRecords<VoiceMemos>(d, k, [](VoiceMemos& m) {
                  m.name = "Memo";
@@ -169,10 +173,11 @@ std::vector<ReportCase> ReportCases() {
                  m.date = "d";
                  m.duration = "00:00:03";
                  m.size = "1.00 KB";
+                 m.folder = "Lectures";
                  m.path = "/backup/ab/abcdef";
              });
          },
-         {"Memo", "Talk", "d", "00:00:03", "1.00 KB", "/backup/ab/abcdef"}},
+         {"Memo", "Talk", "d", "00:00:03", "1.00 KB", "Lectures", "/backup/ab/abcdef"}},
     };
 }
 
@@ -215,7 +220,7 @@ TEST_F(KindGridsTest, EachReportKindShowsItsColumnsAndRows) {
             EXPECT_EQ(grid->GetColSize(static_cast<int>(col)), c.widths[col]);
         }
         if (hidden != 0) {
-            EXPECT_FALSE(grid->IsColShown(6));
+            EXPECT_FALSE(grid->IsColShown(static_cast<int>(c.labels.size())));
         }
         for (int row = 0; row < 2; ++row) {
             auto* check = dynamic_cast<DhPhotoCheckCellRender*>(grid->GetCellRenderer(row, 0));

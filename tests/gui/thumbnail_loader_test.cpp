@@ -30,7 +30,7 @@ struct Received {
     int id;
     std::string text;
     bool hadRequest;
-    LoadRequest request;
+    ThumbnailBatch request;
     bool thumbnailsReady;  // every announced record had its thumbnail when the event came
 };
 
@@ -43,17 +43,15 @@ public:
 private:
     void OnThread(wxThreadEvent& event) {
         Received received{event.GetId(), event.GetString().utf8_string(), false, {}, false};
-        auto* result = dynamic_cast<DhThreadEvent*>(&event);
-        if (result != nullptr && result->m_data != nullptr) {
-            std::unique_ptr<LoadRequest> request(static_cast<LoadRequest*>(result->m_data));
+        if (event.GetId() == kThreadEventThumbnailBatch) {
             received.hadRequest = true;
-            received.request = *request;
-            received.thumbnailsReady = AnnouncedReady(*request, received.text);
+            received.request = event.GetPayload<ThumbnailBatch>();
+            received.thumbnailsReady = AnnouncedReady(received.request, received.text);
         }
         events.push_back(received);
     }
 
-    static bool AnnouncedReady(const LoadRequest& request, const std::string& range) {
+    static bool AnnouncedReady(const ThumbnailBatch& request, const std::string& range) {
         int first = 0;
         int last = -1;
         if (std::sscanf(range.c_str(), "%d:%d", &first, &last) != 2) return false;
@@ -273,8 +271,6 @@ TEST_F(ThumbnailLoaderTest, BatchesOfTwentyThenTheEnd) {
             EXPECT_TRUE(event.thumbnailsReady) << event.text;
             EXPECT_EQ(event.request.grid, grid_);
             EXPECT_EQ(event.request.photos, &photos_);
-            EXPECT_EQ(event.request.device, nullptr);
-            EXPECT_EQ(event.request.handler, nullptr);
         }
     }
 }

@@ -25,8 +25,8 @@ const char* const kAddressBookPath = "Library/AddressBook/AddressBook.sqlitedb";
 // Builds a backup from device files written into a scratch folder first.
 // Every call has these keys, the first eight as they always were.
 const std::vector<std::string> kCallKeys = {
-    "name",     "address",   "date",    "type",        "duration",    "country_code",
-    "network_code", "location", "call_kind", "missed", "participants"};
+    "name",         "address",  "date",      "type",   "duration",     "country_code",
+    "network_code", "location", "call_kind", "missed", "participants", "participant_names"};
 
 class CallBackup {
 public:
@@ -239,14 +239,7 @@ TEST(CallHistoryTest, NoCallDatabaseGivesNullUntilCallsAppear) {
 
 TEST(CallHistoryTest, CallsWithoutANameAreNamedFromTheAddressBook) {
     AddressBookRows book;
-    AbPersonRow ann;
-    ann.rowid = 1;
-    ann.first = "Ann";
-    ann.last = "Lee";
-    AbPersonRow bob;
-    bob.rowid = 2;
-    bob.first = "Bob";
-    book.persons = {ann, bob};
+    book.persons = {PersonRow(1, "Ann", "Lee"), PersonRow(2, "Bob")};
     book.multiValues = {{1, 1, kAbPhone, StandardLabel("Mobile"), "555-0100"},
                         {2, 2, kAbPhone, StandardLabel("Mobile"), "0100;5550300"}};
     CallRecordRow named = Record("5550100", 300, 1, 1);
@@ -276,6 +269,27 @@ TEST(CallHistoryTest, CallsWithoutANameAreNamedFromTheAddressBook) {
                       Column(list, "name"));
         }
     }
+}
+
+// A group call's participants are named from the address book one by one, in the store's
+// order; a participant nobody knows keeps the address.
+TEST(CallHistoryTest, GroupCallParticipantsAreNamedFromTheAddressBook) {
+    AddressBookRows book;
+    book.persons = {PersonRow(1, "Ann", "Lee"), PersonRow(2, {}, {}, "Corner Shop")};
+    book.multiValues = {{1, 1, kAbPhone, StandardLabel("Mobile"), "555-0100"},
+                        {2, 2, kAbEmail, StandardLabel("Work"), "shop@example.invalid"}};
+    CallRecordRow group = Record("", 100, 1, 60);
+    group.callType = 8;
+    group.participants = {"+15550100", "+1 555 0199", "shop@example.invalid"};
+    TempDir root;
+    CallBackup backup(root, ManifestFormat::kDb);
+    AnalyzedBackup analyzed(
+        backup.Contacts(book).Store({group}, CallStoreColumns::kWithProvider).Finish());
+    PlistPtr list = analyzed.Content(kContentCallHistory);
+    ASSERT_EQ(1u, ArraySize(list));
+    EXPECT_EQ("+15550100, +1 555 0199, shop@example.invalid",
+              DictString(Item(list, 0), "participants"));
+    EXPECT_EQ("Ann Lee, +1 555 0199, Corner Shop", DictString(Item(list, 0), "participant_names"));
 }
 
 // Damaged call logs never crash or hang; what a broken file yields is at most its rows.
@@ -394,6 +408,8 @@ TEST(CallHistoryTest, CallKindsMissedCallsAndGroupParticipants) {
             EXPECT_EQ(c.kind, DictString(call, "call_kind"));
             EXPECT_EQ(c.missed, DictUInt(call, "missed"));
             EXPECT_EQ(c.shownParticipants, DictString(call, "participants"));
+            // Without an address book every participant is named by the address.
+            EXPECT_EQ(c.shownParticipants, DictString(call, "participant_names"));
         }
     }
 }

@@ -287,6 +287,14 @@ TEST(Utf8Test, DamagedSequencesBecomeReplacementCharacters) {
         {"surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd},
         {"beyond U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
         {"continuation alone", "\x80x", kFffd + "x"},
+        // Long ASCII runs are skipped eight bytes at a time; what follows them is still checked.
+        {"stray byte after a long ascii run",
+         "sixteen letters!\xFF"
+         "tail",
+         "sixteen letters!" + kFffd + "tail"},
+        {"cut after a long ascii run", "exactly eight\xE6\x97", "exactly eight" + kFffd + kFffd},
+        {"character between long ascii runs", "twelve bytes\xC3\xB6twelve bytes",
+         "twelve bytes\xC3\xB6twelve bytes"},
         {"empty", "", ""},
     };
     for (const auto& c : cases) {

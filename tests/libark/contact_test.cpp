@@ -56,11 +56,7 @@ std::string NameFor(const AnalyzedBackup& backup, const char* phone) {
 }
 
 AbPersonRow Person(int64_t rowid, OptText first, OptText last = std::nullopt) {
-    AbPersonRow row;
-    row.rowid = rowid;
-    row.first = std::move(first);
-    row.last = std::move(last);
-    return row;
+    return PersonRow(rowid, std::move(first), std::move(last));
 }
 
 AbMultiValueRow Value(int64_t uid, int64_t recordId, OptText label, OptText value,

@@ -165,6 +165,30 @@ TEST(HistoryKindTest, NullDatesShowTheCurrentTimeButBookmarksNone) {
     EXPECT_EQ("", DictString(Item(list, 1), "lastVisitedDate"));
 }
 
+// Bookmark times of older devices count from 2001, those of current stores from 1970; each
+// shows its own date, and the one that cannot be told apart by size stays as it was read.
+TEST(HistoryKindTest, BookmarkTimesOfBothEpochs) {
+    ScopedTimeZone utc("UTC");
+    const struct {
+        const char* name;
+        double stored;
+        const char* shown;
+    } cases[] = {
+        {"seconds from 2001", 600000000.5, "2020-01-06 10:40:00"},
+        {"seconds from 1970", 1600000000.5, "2020-09-13 12:26:40"},
+        {"the last second both readings could mean", 978307200, "2032-01-02 00:00:00"},
+        {"the first second read from 1970", 978307201, "2001-01-01 00:00:01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SafariBackup backup(ManifestFormat::kDb);
+        backup.AddBookmarksDb({{"b", "https://b.example/", c.stored, 0, false}});
+        const PlistPtr list = backup.Safari();
+        ASSERT_EQ(1u, ArraySize(list));
+        EXPECT_EQ(c.shown, DictString(Item(list, 0), "lastVisitedDate"));
+    }
+}
+
 // A visit that redirected on to another is a hop, not a visit of its own: the chain
 // a -> b -> c shows as c alone.
 TEST(HistoryKindTest, RedirectHopsAreNoVisits) {

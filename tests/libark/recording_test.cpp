@@ -60,7 +60,7 @@ TEST(RecordingTest, ListsMemosWithNonEmptyAudioFilesForBothManifests) {
         ASSERT_EQ((std::vector<std::string>{"memo 1.m4a", "unlabelled.m4a"}), Names(memos));
         plist_t first = Item(memos, 0);
         EXPECT_EQ((std::vector<std::string>{"date", "title", "duration", "name", "path", "size",
-                                            "deleted"}),
+                                            "deleted", "folder"}),
                   DictKeys(first));
         EXPECT_EQ(0, DictUInt(first, "deleted"));
         EXPECT_EQ("2023-03-08 20:26:40", DictString(first, "date"));
@@ -95,6 +95,7 @@ TEST(RecordingTest, CloudStoresInBothPlaces) {
         CloudRecordingRow whole{700000000, 61.5, "/var/mobile/Media/Recordings/20230308 whole.m4a",
                                 "Interview", "Interview title", std::nullopt};
         CloudRecordingRow bare{700000100, 5, "20230308 bare.m4a", "", "Typed title", 700000200};
+        whole.folder = "Lectures";
         CloudRecordingRow lost{700000200, 5, "20230308 lost.m4a", "Lost", std::nullopt,
                                std::nullopt};
         const std::string source = root.Path() + "cloud.db";
@@ -120,6 +121,9 @@ TEST(RecordingTest, CloudStoresInBothPlaces) {
         // An empty label gives way to the title; the first stores had neither title nor bin.
         EXPECT_EQ(current ? "Typed title" : "", DictString(second, "title"));
         EXPECT_EQ(current ? 1 : 0, DictUInt(second, "deleted"));
+        // Folders came later: the first stores have no folder table.
+        EXPECT_EQ(current ? "Lectures" : "", DictString(first, "folder"));
+        EXPECT_EQ("", DictString(second, "folder"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "contacts_fixture.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "row_inserter.h"
 #include "sqlite_file.h"
@@ -90,6 +91,15 @@ void WriteMultiValues(sqlite3* db, const AddressBookRows& rows) {
 }  // namespace
 
 std::string StandardLabel(const std::string& name) { return "_$!<" + name + ">!$_"; }
+
+AbPersonRow PersonRow(int64_t rowid, OptText first, OptText last, OptText organization) {
+    AbPersonRow row;
+    row.rowid = rowid;
+    row.first = std::move(first);
+    row.last = std::move(last);
+    row.organization = std::move(organization);
+    return row;
+}
 
 const char* AddressBookSchema() { return kSchema; }
 

@@ -55,6 +55,10 @@ struct AddressBookRows {
 // "_$!<name>!$_", the stored form of a built-in label.
 std::string StandardLabel(const std::string& name);
 
+// A person row with the names and organisation given and nothing else.
+AbPersonRow PersonRow(int64_t rowid, OptText first, OptText last = std::nullopt,
+                      OptText organization = std::nullopt);
+
 // Creates the database at path (replacing any file) in one transaction.
 void WriteAddressBook(const std::string& path, const AddressBookRows& rows);
 

@@ -33,10 +33,12 @@ struct CloudRecordingRow {
     std::optional<std::string> customLabel;
     std::optional<std::string> encryptedTitle;  // the title, in plain text on the device
     std::optional<double> evictionDate;          // set for memos in "Recently Deleted"
+    // The folder the user filed it in: one ZFOLDER row per name, in order of first use.
+    std::optional<std::string> folder{};
 };
 
-// The store's columns as iOS 17 has them, or as iOS 12 had them (no ZENCRYPTEDTITLE and no
-// ZEVICTIONDATE).
+// The store's columns as iOS 17 has them, or as iOS 12 had them (no ZENCRYPTEDTITLE, no
+// ZEVICTIONDATE and no ZFOLDER table: folders are written only in the current layout).
 enum class CloudRecordingsLayout { kCurrent, kFirst };
 
 void WriteCloudRecordingsDb(const std::string& path, const std::vector<CloudRecordingRow>& rows,

@@ -390,20 +390,17 @@ void DhRecoveryKindWindow::StartThumbnails(wxGrid* grid, PhotoList* photos) {
 }
 
 void DhRecoveryKindWindow::OnThumbnailBatch(wxThreadEvent& event) {
-    auto* batch = dynamic_cast<DhThreadEvent*>(&event);
-    std::unique_ptr<LoadRequest> request(batch != nullptr ? static_cast<LoadRequest*>(batch->m_data)
-                                                          : nullptr);
-    wxCHECK_RET(request != nullptr, "a thumbnail batch without its request");
+    const ThumbnailBatch batch = event.GetPayload<ThumbnailBatch>();
     const wxString range = event.GetString();
     long first = 0;
     long last = -1;
     range.BeforeFirst(':').ToLong(&first);
     range.AfterFirst(':').ToLong(&last);
-    if (request->grid == nullptr) {
-        ConversationPicturesArrived(request->photos, last);
+    if (batch.grid == nullptr) {
+        ConversationPicturesArrived(batch.photos, last);
         return;
     }
-    DhPhotoGrids::AddPictures(request->grid, *request->photos, first, last);
+    DhPhotoGrids::AddPictures(batch.grid, *batch.photos, first, last);
 }
 
 void DhRecoveryKindWindow::OnThumbnailsDone(wxThreadEvent&) { FinishOneUnit(); }
