@@ -1,10 +1,13 @@
-// Times discovery, analysis and every content type of one backup, next to the same SQL
-// statements run raw, and prints the ratios. Older stores' statements are only stepped; those of
-// the stores of current devices also fetch every column's bytes (and inflate note bodies), as
-// any reader of them must.
-//   ark_bench BACKUP_FOLDER
+// Times discovery, analysis and every content type of backups, next to the same SQL statements
+// run raw, and prints the ratios: a table per backup, then one summary table with a column of
+// ratios per backup, so that growth with size shows. Older stores' statements are only stepped;
+// those of the stores of current devices also fetch every column's bytes (and inflate note
+// bodies), as any reader of them must. Each figure is the least of RUNS runs (1 by default), as
+// the machine may be busy.
+//   ark_bench [--runs RUNS] BACKUP_FOLDER...
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,10 +78,11 @@ std::vector<RawLoad> RawLoads() {
         {"call history", kContentCallHistory,
          {{DeviceFile::kCallHistoryStore,
            "select zname,zaddress,zdate,zoriginated,zduration,ziso_country_code,zservice_provider,"
-           "zlocation,zcalltype,zanswered,(select group_concat(v, ', ') from (select h.zvalue as "
-           "v from z_3remoteparticipanthandles j join zhandle h on h.z_pk = "
-           "j.z_5remoteparticipanthandles where j.z_3remoteparticipantcalls = r.z_pk)) from "
-           "zcallrecord r order by zdate desc"}}},
+           "zlocation,zcalltype,zanswered,p.v from zcallrecord r left join (select c, "
+           "group_concat(v, char(31)) as v from (select j.z_3remoteparticipantcalls as c, h.zvalue "
+           "as v from z_3remoteparticipanthandles j join zhandle h on h.z_pk = "
+           "j.z_5remoteparticipanthandles where h.zvalue is not null order by c, h.z_pk) group "
+           "by c) p on p.c = r.z_pk order by zdate desc"}}},
         {"contacts", kContentContacts,
          {{DeviceFile::kAddressBook,
            "select rowid as record_id, (ifnull(First,'')||' '|| ifnull(Middle,'')|| ' ' || "
@@ -207,53 +211,163 @@ double RawMilliseconds(const BackupDevice* device, const RawLoad& load) {
     });
 }
 
-}  // namespace
+// The manifest query the analysis runs, stepped raw.
+double RawManifestMilliseconds(const std::string& folder, size_t* rows) {
+    return Milliseconds([&] {
+        SqliteDb db;
+        *rows = 0;
+        if (!db.OpenReadOnly(folder + "Manifest.db")) return;
+        db.ForEachRow("select fileID,domain,relativePath,flags from Files", [&](const SqliteRow&) {
+            ++*rows;
+            return true;
+        });
+    });
+}
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s BACKUP_FOLDER\n", argv[0]);
-        return 2;
+struct Figure {
+    std::string name;
+    uint32_t items = 0;
+    double ark = 0;
+    double raw = 0;  // 0: served by the previous type's reading
+};
+
+struct BackupFigures {
+    std::string folder;
+    size_t manifestRows = 0;
+    std::vector<Figure> rows;  // analysis, then each content type
+    double peakMegabytes = 0;
+};
+
+double Least(double a, double b) { return a == 0 ? b : std::min(a, b); }
+
+// Keeps the lesser time of each figure.
+void Keep(std::vector<Figure>* into, size_t index, const Figure& figure) {
+    if (into->size() <= index) {
+        into->push_back(figure);
+        return;
     }
-    std::string folder = argv[1];
-    if (folder.back() != '/') folder += '/';
+    Figure& kept = (*into)[index];
+    kept.ark = Least(kept.ark, figure.ark);
+    kept.raw = Least(kept.raw, figure.raw);
+}
 
-    std::string parent = folder.substr(0, folder.find_last_of('/', folder.size() - 2) + 1);
-    setenv("QUILLMARK_BACKUP_ROOT", parent.c_str(), 1);
-    BackupDevice* list = nullptr;
-    const double discovery = Milliseconds([&] { list = GetBackupDeviceList(); });
-    FreeBackupDevice(list);
-
+bool MeasureOnce(const std::string& folder, BackupFigures* figures) {
     BackupDevice* device = NewBackupDevice(folder.c_str());
     if (device == nullptr || device->manifestType != 1) {
         std::fprintf(stderr, "%s holds no Manifest.db\n", folder.c_str());
-        return 1;
+        FreeBackupDevice(device);
+        return false;
     }
     StoreBackupDeviceInfo(device);
-    const double analysis = Milliseconds([&] { AnalyzeBackup(device); });
-    std::printf("discovery of %s: %.1f ms\n", parent.c_str(), discovery);
-    std::printf("analysis (manifest): %.1f ms\n\n", analysis);
-    std::printf("%-20s %8s %12s %12s %7s\n", "content", "items", "libArk ms", "raw SQL ms", "ratio");
-
-    double totalArk = 0;
-    double totalRaw = 0;
+    Figure analysis{"analysis (manifest)", 0, 0, 0};
+    analysis.raw = RawManifestMilliseconds(folder, &figures->manifestRows);
+    analysis.ark = Milliseconds([&] { AnalyzeBackup(device); });
+    analysis.items = static_cast<uint32_t>(figures->manifestRows);
+    Keep(&figures->rows, 0, analysis);
+    size_t index = 1;
     for (const RawLoad& load : RawLoads()) {
+        Figure figure{load.name, 0, 0, 0};
         plist_t content = nullptr;
         SettleFreedMemory();
-        const double ark = Milliseconds([&] { content = GetContentList(device, load.type); });
-        const uint32_t items = content != nullptr ? plist_array_get_size(content) : 0;
+        figure.ark = Milliseconds([&] { content = GetContentList(device, load.type); });
+        figure.items = content != nullptr ? plist_array_get_size(content) : 0;
         plist_free(content);
-        const double raw = RawMilliseconds(device, load);
-        totalArk += ark;
-        totalRaw += raw;
-        if (!load.queries.empty()) {
-            std::printf("%-20s %8u %12.1f %12.1f %6.2fx\n", load.name, items, ark, raw, ark / raw);
+        if (!load.queries.empty()) figure.raw = RawMilliseconds(device, load);
+        Keep(&figures->rows, index++, figure);
+    }
+    FreeBackupDevice(device);
+    figures->peakMegabytes = PeakKilobytes() / 1024.0;
+    return true;
+}
+
+double Ratio(double ark, double raw) { return raw > 0 ? ark / raw : 0; }
+
+void PrintBackup(const BackupFigures& figures) {
+    std::printf("\n%s (%zu manifest rows)\n", figures.folder.c_str(), figures.manifestRows);
+    std::printf("%-20s %8s %12s %12s %7s\n", "content", "items", "libArk ms", "raw SQL ms",
+                "ratio");
+    double totalArk = 0;
+    double totalRaw = 0;
+    for (const Figure& figure : figures.rows) {
+        totalArk += figure.ark;
+        totalRaw += figure.raw;
+        if (figure.raw > 0) {
+            std::printf("%-20s %8u %12.1f %12.1f %6.2fx\n", figure.name.c_str(), figure.items,
+                        figure.ark, figure.raw, Ratio(figure.ark, figure.raw));
         } else {
-            std::printf("%-20s %8u %12.1f %12s %7s\n", load.name, items, ark, "(shared)", "");
+            std::printf("%-20s %8u %12.1f %12s %7s\n", figure.name.c_str(), figure.items,
+                        figure.ark, "(shared)", "");
         }
     }
-    std::printf("%-20s %8s %12.1f %12.1f %6.2fx\n", "whole load", "", totalArk + analysis, totalRaw,
-                (totalArk + analysis) / (totalRaw > 0 ? totalRaw : 1));
-    std::printf("peak memory: %.1f MB\n", PeakKilobytes() / 1024.0);
-    FreeBackupDevice(device);
+    std::printf("%-20s %8s %12.1f %12.1f %6.2fx\n", "whole load", "", totalArk, totalRaw,
+                Ratio(totalArk, totalRaw));
+    const Figure& analysis = figures.rows.front();
+    if (figures.manifestRows > 0) {
+        std::printf("analysis per manifest row: %.2f us (raw %.2f us)\n",
+                    analysis.ark * 1000 / figures.manifestRows,
+                    analysis.raw * 1000 / figures.manifestRows);
+    }
+    std::printf("peak memory: %.1f MB\n", figures.peakMegabytes);
+}
+
+// One line per figure, one ratio column per backup; a shared type shows its libArk time.
+void PrintSummary(const std::vector<BackupFigures>& all) {
+    std::printf("\nsummary: libArk / raw SQL\n%-20s", "content");
+    for (const BackupFigures& figures : all) std::printf(" %10zu rows", figures.manifestRows);
+    std::printf("\n");
+    const size_t count = all.front().rows.size();
+    for (size_t i = 0; i <= count; ++i) {
+        std::printf("%-20s", i < count ? all.front().rows[i].name.c_str() : "whole load");
+        for (const BackupFigures& figures : all) {
+            double ark = 0;
+            double raw = 0;
+            for (size_t j = 0; j < figures.rows.size(); ++j) {
+                if (i != count && j != i) continue;
+                ark += figures.rows[j].ark;
+                raw += figures.rows[j].raw;
+            }
+            if (raw > 0) {
+                std::printf(" %14.2fx", Ratio(ark, raw));
+            } else {
+                std::printf(" %11.1f ms", ark);
+            }
+        }
+        std::printf("\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 1;
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--runs") {
+        runs = std::max(1, std::atoi(argv[2]));
+        first = 3;
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: %s [--runs RUNS] BACKUP_FOLDER...\n", argv[0]);
+        return 2;
+    }
+    std::vector<BackupFigures> all;
+    for (int a = first; a < argc; ++a) {
+        std::string folder = argv[a];
+        if (folder.back() != '/') folder += '/';
+        const std::string parent =
+            folder.substr(0, folder.find_last_of('/', folder.size() - 2) + 1);
+        setenv("QUILLMARK_BACKUP_ROOT", parent.c_str(), 1);
+        BackupDevice* list = nullptr;
+        const double discovery = Milliseconds([&] { list = GetBackupDeviceList(); });
+        FreeBackupDevice(list);
+        std::printf("discovery of %s: %.1f ms\n", parent.c_str(), discovery);
+        BackupFigures figures;
+        figures.folder = folder;
+        for (int run = 0; run < runs; ++run) {
+            if (!MeasureOnce(folder, &figures)) return 1;
+        }
+        PrintBackup(figures);
+        all.push_back(std::move(figures));
+    }
+    PrintSummary(all);
     return 0;
 }

@@ -4,7 +4,9 @@
 // Prints the time from Start Scan until Back is enabled, from selecting the kind until the first
 // 50 rows are drawn and until the grid is complete, and the longest event-loop stall meanwhile
 // (gap between ticks of a 1 ms timer). With SHOTS_DIR, screenshots every kind's view there.
+// The program's per-user folder is a temporary one, so a run leaves the user's settings alone.
 #include <sys/resource.h>
+
 #include <wx/app.h>
 #include <wx/grid.h>
 #include <wx/init.h>
@@ -81,6 +83,12 @@ private:
     long last_ = -1;
 };
 
+// Picture kinds show five pictures to a grid row; the others one item to a row.
+long GridRowsOf(int kind, long items) {
+    const bool photo = kind == 3 || kind == 9 || kind == 10;
+    return photo ? (items + 4) / 5 : items;
+}
+
 Device* FirstReadable(const std::vector<Device*>& devices) {
     for (Device* device : devices) {
         if (device->isEncrypted == 0) return device;
@@ -118,7 +126,7 @@ public:
             case 2: {
                 wxGrid* grid = page->GetCurrentView();
                 const long total = static_cast<long>(KindOf(kind_).Count(*page->GetDevice()));
-                if (grid == nullptr || grid->GetNumberRows() < total) return;
+                if (grid == nullptr || grid->GetNumberRows() < GridRowsOf(kind_, total)) return;
                 if (kind_ >= 3 && kind_ != 8 && kind_ != 9 && kind_ != 10 &&
                     page->GetRemainingUnits() != 0) {
                     return;
@@ -167,9 +175,8 @@ private:
         }
         wxGrid* grid = page->GetCurrentView();
         const long total = static_cast<long>(KindOf(kind).Count(*page->GetDevice()));
-        const bool photo = kind == 3 || kind == 9 || kind == 10;
-        const long rows = photo ? (total + 4) / 5 : total;
-        if (grid == nullptr || grid->GetNumberRows() < rows || page->GetRemainingUnits() != 0) {
+        if (grid == nullptr || grid->GetNumberRows() < GridRowsOf(kind, total) ||
+            page->GetRemainingUnits() != 0) {
             return;
         }
         // Show a conversation as a click on its name would.
@@ -212,6 +219,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     setenv("QUILLMARK_BACKUP_ROOT", argv[1], 1);
+    testsupport::TempDir userFolder;
+    setenv("XDG_CONFIG_HOME", userFolder.Path().c_str(), 1);
     const int kind = std::atoi(argv[2]);
     const wxString shots = argc > 3 ? wxString(argv[3]) : wxString();
     // The program's data sits in the stage folder; run as if started from there.

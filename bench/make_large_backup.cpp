@@ -1,17 +1,21 @@
 // Writes one large Manifest.db backup for the benchmarks: 300,000 manifest rows, 200,000
-// messages in 3,000 conversations, 10,000 contacts with 3 numbers each, 50,000 calls, 30,000
-// photos with files, 2,000 notes and 20,000 Safari visits; and the stores of current devices:
-// 2,000 voice memos in CloudRecordings.db, 10,000 reminders, a second Safari profile of 5,000
-// visits and 500 open tabs. With a password, the same backup is written encrypted as a device
-// does it (10,000,000 + 10,000 key-derivation rounds) into "large-encrypted".
-//   make_large_backup OUTPUT_ROOT [PASSWORD]
+// messages in 3,000 conversations with 4,000 pictures (half of them backed up), 10,000
+// contacts with 3 numbers each, 50,000 calls, 30,000 photos with files, 2,000 notes, 20,000
+// Safari visits and 10,000 calendar events; and the stores of current devices: 2,000 voice memos
+// in CloudRecordings.db, 10,000 reminders, a second Safari profile of 5,000 visits and 500 open
+// tabs. --scale N (a whole number, 1 by default) multiplies every count, so that growth shows.
+// With a password, the same backup is written encrypted as a device does it (10,000,000 +
+// 10,000 key-derivation rounds) into "large-encrypted".
+//   make_large_backup [--scale N] OUTPUT_ROOT [PASSWORD]
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "backup_builder.h"
 #include "backup_encryption.h"
+#include "calendar_fixture.h"
 #include "call_history_fixture.h"
 #include "contacts_fixture.h"
 #include "notes_fixture.h"
@@ -27,18 +31,20 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int kManifestRows = 300000;
-constexpr int kConversations = 3000;
-constexpr int kMessages = 200000;
-constexpr int kContacts = 10000;
-constexpr int kCalls = 50000;
-constexpr int kPhotos = 30000;
-constexpr int kNotes = 2000;
-constexpr int kVisits = 20000;
-constexpr int kCloudMemos = 2000;
-constexpr int kReminders = 10000;
-constexpr int kProfileVisits = 5000;
-constexpr int kOpenTabs = 500;
+// Counts at scale 1; main multiplies them.
+int gManifestRows = 300000;
+int gConversations = 3000;
+int gMessages = 200000;
+int gContacts = 10000;
+int gCalls = 50000;
+int gPhotos = 30000;
+int gNotes = 2000;
+int gVisits = 20000;
+int gEvents = 10000;
+int gCloudMemos = 2000;
+int gReminders = 10000;
+int gProfileVisits = 5000;
+int gOpenTabs = 500;
 constexpr double kNow = 732099600;  // 2024-03-14 in seconds since 2001
 
 std::string Number(int person, int slot) {
@@ -51,7 +57,7 @@ std::string Number(int person, int slot) {
 AddressBookRows Contacts() {
     AddressBookRows rows;
     int64_t uid = 1;
-    for (int i = 0; i < kContacts; ++i) {
+    for (int i = 0; i < gContacts; ++i) {
         AbPersonRow person;
         person.rowid = i + 1;
         person.first = "First" + std::to_string(i);
@@ -81,7 +87,7 @@ std::string AttachmentPath(int i) {
 MessageStore Messages() {
     MessageStore store;
     store.shape = MessageStoreShape::kIos18;
-    for (int c = 0; c < kConversations; ++c) {
+    for (int c = 0; c < gConversations; ++c) {
         std::string id = Number(c * 7, 0);
         if (c % 3 == 0) id = "+44207946" + std::to_string(c);
         if (c % kGroupEvery == 0) {
@@ -92,10 +98,10 @@ MessageStore Messages() {
             store.chats.push_back({id, {id}, false, ""});
         }
     }
-    store.messages.reserve(kMessages);
-    for (int i = 0; i < kMessages; ++i) {
+    store.messages.reserve(gMessages);
+    for (int i = 0; i < gMessages; ++i) {
         StoreMessage message;
-        message.chat = static_cast<size_t>(i % kConversations);
+        message.chat = static_cast<size_t>(i % gConversations);
         const StoreChat& chat = store.chats[message.chat];
         if (i % 2 != 0) message.sender = chat.members[static_cast<size_t>(i / 2) % chat.members.size()];
         const std::string text = "Message number " + std::to_string(i) + " with a little text in it";
@@ -104,10 +110,10 @@ MessageStore Messages() {
         } else {
             message.text = text;
         }
-        message.date = (static_cast<int64_t>(kNow) - kMessages + i) * 1000000000LL;
-        if (i % kReactionEvery == kReactionEvery - 1 && i >= kConversations) {
+        message.date = (static_cast<int64_t>(kNow) - gMessages + i) * 1000000000LL;
+        if (i % kReactionEvery == kReactionEvery - 1 && i >= gConversations) {
             message.reactionType = 2000 + i % 6;
-            message.target = static_cast<size_t>(i - kConversations);
+            message.target = static_cast<size_t>(i - gConversations);
             message.text = std::nullopt;
             message.body = std::nullopt;
         }
@@ -121,15 +127,15 @@ MessageStore Messages() {
 }
 
 void AddAttachmentFiles(BackupBuilder& backup) {
-    for (int i = 0; i < kMessages; i += kAttachmentEvery * 2) {
+    for (int i = 0; i < gMessages; i += kAttachmentEvery * 2) {
         backup.AddFile("MediaDomain", AttachmentPath(i), "picture " + std::to_string(i));
     }
 }
 
 std::vector<CallRecordRow> Calls() {
-    std::vector<CallRecordRow> rows(kCalls);
-    for (int i = 0; i < kCalls; ++i) {
-        rows[i].address = Number(i % kContacts, i % 3);
+    std::vector<CallRecordRow> rows(gCalls);
+    for (int i = 0; i < gCalls; ++i) {
+        rows[i].address = Number(i % gContacts, i % 3);
         rows[i].date = kNow - i * 600.0;
         rows[i].originated = i % 2;
         rows[i].duration = i % 900;
@@ -139,14 +145,16 @@ std::vector<CallRecordRow> Calls() {
         // Current stores: FaceTime calls, missed calls and a few group calls.
         rows[i].callType = i % 5 == 0 ? 8 : 1;
         rows[i].answered = i % 7 == 0 ? 0 : 1;
-        if (i % 100 == 0) rows[i].participants = {Number(i % kContacts, 1), Number(i % kContacts, 2)};
+        if (i % 100 == 0) {
+            rows[i].participants = {Number(i % gContacts, 1), Number(i % gContacts, 2)};
+        }
     }
     return rows;
 }
 
 std::vector<NoteStoreRow> Notes() {
-    std::vector<NoteStoreRow> rows(kNotes);
-    for (int i = 0; i < kNotes; ++i) {
+    std::vector<NoteStoreRow> rows(gNotes);
+    for (int i = 0; i < gNotes; ++i) {
         rows[i].created = kNow - i * 3600.0;
         rows[i].modified = kNow - i * 1800.0;
         rows[i].title = "Note " + std::to_string(i);
@@ -163,8 +171,8 @@ std::vector<NoteStoreRow> Notes() {
 
 void AddVoiceMemos(BackupBuilder& backup, const TempDir& scratch) {
     const char* domain = "AppDomainGroup-group.com.apple.VoiceMemos.shared";
-    std::vector<CloudRecordingRow> rows(kCloudMemos);
-    for (int i = 0; i < kCloudMemos; ++i) {
+    std::vector<CloudRecordingRow> rows(gCloudMemos);
+    for (int i = 0; i < gCloudMemos; ++i) {
         const std::string name = "20240314 " + std::to_string(100000 + i) + ".m4a";
         rows[i] = {kNow - i * 3600.0, 30.0 + i % 600, name, "", "Memo " + std::to_string(i),
                    i % 25 == 0 ? std::optional<double>(kNow) : std::nullopt};
@@ -176,8 +184,8 @@ void AddVoiceMemos(BackupBuilder& backup, const TempDir& scratch) {
 }
 
 void AddReminders(BackupBuilder& backup, const TempDir& scratch) {
-    std::vector<ReminderRow> rows(kReminders);
-    for (int i = 0; i < kReminders; ++i) {
+    std::vector<ReminderRow> rows(gReminders);
+    for (int i = 0; i < gReminders; ++i) {
         rows[i].title = "Reminder " + std::to_string(i);
         rows[i].notes = "Some notes for reminder " + std::to_string(i);
         if (i % 3 != 0) rows[i].due = kNow + i * 600.0;
@@ -196,17 +204,18 @@ void AddReminders(BackupBuilder& backup, const TempDir& scratch) {
 void AddSafariProfileAndTabs(BackupBuilder& backup, const TempDir& scratch) {
     std::vector<HistoryItemRow> items;
     std::vector<HistoryVisitRow> visits;
-    for (int i = 0; i < kProfileVisits / 5; ++i) {
+    for (int i = 0; i < gProfileVisits / 5; ++i) {
         items.push_back({i + 1, "https://work" + std::to_string(i) + ".example.com/", 5});
     }
-    for (int i = 0; i < kProfileVisits; ++i) {
-        visits.push_back({i % (kProfileVisits / 5) + 1, kNow - i * 60.0, "Work " + std::to_string(i)});
+    for (int i = 0; i < gProfileVisits; ++i) {
+        visits.push_back(
+            {i % (gProfileVisits / 5) + 1, kNow - i * 60.0, "Work " + std::to_string(i)});
     }
     WriteHistoryDb(scratch.Path() + "ProfileHistory.db", items, visits);
     backup.AddFileFrom("HomeDomain", "Library/Safari/Profiles/6E0A-WORK/History.db",
                        scratch.Path() + "ProfileHistory.db");
     std::vector<OpenTabRow> tabs;
-    for (int i = 0; i < kOpenTabs; ++i) {
+    for (int i = 0; i < gOpenTabs; ++i) {
         tabs.push_back({"Tab " + std::to_string(i), "https://tab" + std::to_string(i) + ".example/",
                         kNow - i * 30.0});
     }
@@ -218,11 +227,11 @@ void AddSafariProfileAndTabs(BackupBuilder& backup, const TempDir& scratch) {
 void AddSafari(BackupBuilder& backup, const TempDir& scratch) {
     std::vector<HistoryItemRow> items;
     std::vector<HistoryVisitRow> visits;
-    for (int i = 0; i < kVisits / 4; ++i) {
+    for (int i = 0; i < gVisits / 4; ++i) {
         items.push_back({i + 1, "https://site" + std::to_string(i) + ".example.com/page", 4});
     }
-    for (int i = 0; i < kVisits; ++i) {
-        visits.push_back({i % (kVisits / 4) + 1, kNow - i * 90.0, "Page " + std::to_string(i)});
+    for (int i = 0; i < gVisits; ++i) {
+        visits.push_back({i % (gVisits / 4) + 1, kNow - i * 90.0, "Page " + std::to_string(i)});
     }
     WriteHistoryDb(scratch.Path() + "History.db", items, visits);
     backup.AddFileFrom("AppDomain-com.apple.mobilesafari", "Library/Safari/History.db",
@@ -231,8 +240,8 @@ void AddSafari(BackupBuilder& backup, const TempDir& scratch) {
 
 void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
     std::vector<PhotoRow> rows;
-    rows.reserve(kPhotos);
-    for (int i = 0; i < kPhotos; ++i) {
+    rows.reserve(gPhotos);
+    for (int i = 0; i < gPhotos; ++i) {
         const bool cameraRoll = i % 10 != 0;
         const std::string folder =
             cameraRoll ? "DCIM/1" + std::to_string(i / 1000) + "APPLE" : "PhotoData/Sync/100SYNCD";
@@ -243,6 +252,38 @@ void AddPhotos(BackupBuilder& backup, const TempDir& scratch) {
     WritePhotosDb(scratch.Path() + "Photos.sqlite", rows);
     backup.AddFileFrom("CameraRollDomain", "Media/PhotoData/Photos.sqlite",
                        scratch.Path() + "Photos.sqlite");
+}
+
+// Events in three calendars.
+void AddCalendar(BackupBuilder& backup, const TempDir& scratch) {
+    std::vector<CalendarRow> rows;
+    rows.reserve(static_cast<size_t>(gEvents));
+    const char* calendars[] = {"Home", "Work", "Family"};
+    for (int i = 0; i < gEvents; ++i) {
+        CalendarRow row;
+        row.calendar = calendars[i % 3];
+        row.title = "Event " + std::to_string(i);
+        if (i % 4 == 0) row.location = "Room " + std::to_string(i % 50);
+        if (i % 5 == 0) row.description = "Bring the notes of meeting " + std::to_string(i);
+        row.startDate = kNow - i * 7200.0;
+        row.endDate = kNow - i * 7200.0 + 3600;
+        row.startTimeZone = "America/Los_Angeles";
+        row.allDay = i % 10 == 0 ? 1 : 0;
+        row.status = 0;
+        rows.push_back(std::move(row));
+    }
+    WriteCalendarDb(scratch.Path() + "Calendar.sqlitedb", rows);
+    backup.AddFileFrom("HomeDomain", "Library/Calendar/Calendar.sqlitedb",
+                       scratch.Path() + "Calendar.sqlitedb");
+}
+
+// Multiplies every count by the scale.
+void ApplyScale(int scale) {
+    for (int* count : {&gManifestRows, &gConversations, &gMessages, &gContacts, &gCalls, &gPhotos,
+                       &gNotes, &gVisits, &gEvents, &gCloudMemos, &gReminders, &gProfileVisits,
+                       &gOpenTabs}) {
+        *count *= scale;
+    }
 }
 
 void WriteLarge(const std::string& root, const char* name, const BackupEncryption* encryption) {
@@ -273,34 +314,42 @@ void WriteLarge(const std::string& root, const char* name, const BackupEncryptio
                        scratch.Path() + "notes");
     AddSafari(backup, scratch);
     AddPhotos(backup, scratch);
+    AddCalendar(backup, scratch);
     AddVoiceMemos(backup, scratch);
     AddReminders(backup, scratch);
     AddSafariProfileAndTabs(backup, scratch);
     // The rest of a device: small files of apps and settings.
-    for (int i = 0; backup.RowCount() < kManifestRows; ++i) {
+    for (int i = 0; backup.RowCount() < static_cast<size_t>(gManifestRows); ++i) {
         backup.AddFile("AppDomain-com.example.app" + std::to_string(i % 200),
                        "Library/Caches/file" + std::to_string(i), "x");
     }
     backup.Finish();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("Wrote %s (%d manifest rows) in %.1f s\n", backup.Path().c_str(), kManifestRows,
+    std::printf("Wrote %s (%d manifest rows) in %.1f s\n", backup.Path().c_str(), gManifestRows,
                 seconds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_ROOT [PASSWORD]\n", argv[0]);
+    int first = 1;
+    int scale = 1;
+    if (argc > 2 && std::string(argv[1]) == "--scale") {
+        scale = std::atoi(argv[2]);
+        first = 3;
+    }
+    if ((argc - first != 1 && argc - first != 2) || scale < 1) {
+        std::fprintf(stderr, "usage: %s [--scale N] OUTPUT_ROOT [PASSWORD]\n", argv[0]);
         return 2;
     }
-    std::string root = argv[1];
+    ApplyScale(scale);
+    std::string root = argv[first];
     if (root.back() != '/') root += '/';
     WriteLarge(root, "large", nullptr);
-    if (argc == 3) {
+    if (argc - first == 2) {
         KeybagOptions options;
-        options.password = argv[2];
+        options.password = argv[first + 1];
         options.iterations = 10000;
         options.dpIterations = 10000000;
         const BackupEncryption encryption(options);

@@ -8,17 +8,44 @@ namespace {
 
 constexpr size_t kDateTextSize = 32;
 
+constexpr const char* kDateFormat = "%.4d-%.2d-%.2d %.2d:%.2d:%.2d";
+
+// Writes value as exactly digits decimal digits.
+char* PutDigits(char* out, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + digits;
+}
+
+// kDateFormat by hand: readers format one date per row, and snprintf was a good part of a row's
+// cost. Years outside 0..9999 still go through snprintf.
+bool FormatDateFast(const struct tm& local, char* text) {
+    const int year = local.tm_year + 1900;
+    if (year < 0 || year > 9999) return false;
+    char* out = PutDigits(text, year, 4);
+    const int fields[] = {local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                          local.tm_sec};
+    const char separators[] = {'-', '-', ' ', ':', ':'};
+    for (size_t i = 0; i < sizeof(fields) / sizeof(fields[0]); ++i) {
+        *out++ = separators[i];
+        out = PutDigits(out, fields[i], 2);
+    }
+    *out = '\0';
+    return true;
+}
+
 char* FormatLocal(time_t instant, const char* format) {
     struct tm local {};
     if (localtime_r(&instant, &local) == nullptr) return nullptr;
     char* text = static_cast<char*>(std::malloc(kDateTextSize));
     if (text == nullptr) return nullptr;
+    if (format == kDateFormat && FormatDateFast(local, text)) return text;
     std::snprintf(text, kDateTextSize, format, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                   local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
-
-constexpr const char* kDateFormat = "%.4d-%.2d-%.2d %.2d:%.2d:%.2d";
 
 }  // namespace
 

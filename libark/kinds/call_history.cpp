@@ -74,9 +74,18 @@ std::string JoinedText(const std::vector<std::string>& list) {
     return text;
 }
 
+// The participants column of the call query and the join that supplies it.
+struct ParticipantsSql {
+    std::string column = "NULL";
+    std::string join;
+};
+
 // The join table of group calls and their handles is named after entity numbers
 // ("Z_2REMOTEPARTICIPANTHANDLES"), which differ between stores: it is found by its ending.
-std::string ParticipantsSql(SqliteDb& db) {
+// Devices keep that table without an index, so it is read once, grouped by call, and joined
+// (SQLite indexes the grouped rows for the join); a subquery per call scanned the whole table
+// for every call. Names within a call stay in handle order.
+ParticipantsSql ParticipantsOf(SqliteDb& db) {
     // table_list, not sqlite_master: statements may read only the database's own tables.
     std::string table;
     const std::string ending = "REMOTEPARTICIPANTHANDLES";
@@ -90,7 +99,7 @@ std::string ParticipantsSql(SqliteDb& db) {
         table = name;
         return false;
     });
-    if (table.empty() || TableColumns(db, "ZHANDLE").count("ZVALUE") == 0) return "NULL";
+    if (table.empty() || TableColumns(db, "ZHANDLE").count("ZVALUE") == 0) return {};
     std::string calls, handles;
     for (const std::string& column : TableColumns(db, table)) {
         const auto endsWith = [&column](const std::string& end) {
@@ -100,21 +109,26 @@ std::string ParticipantsSql(SqliteDb& db) {
         if (endsWith("REMOTEPARTICIPANTCALLS")) calls = column;
         if (endsWith("REMOTEPARTICIPANTHANDLES")) handles = column;
     }
-    if (calls.empty() || handles.empty()) return "NULL";
-    return "(SELECT group_concat(v, char(31)) FROM (SELECT h.ZVALUE AS v FROM \"" + table +
-           "\" AS j JOIN ZHANDLE AS h ON h.Z_PK = j.\"" + handles + "\" WHERE j.\"" + calls +
-           "\" = r.Z_PK AND h.ZVALUE IS NOT NULL ORDER BY h.Z_PK))";
+    if (calls.empty() || handles.empty()) return {};
+    ParticipantsSql sql;
+    sql.column = "p.v";
+    sql.join = " LEFT JOIN (SELECT c, group_concat(v, char(31)) AS v FROM (SELECT j.\"" + calls +
+               "\" AS c, h.ZVALUE AS v FROM \"" + table +
+               "\" AS j JOIN ZHANDLE AS h ON h.Z_PK = j.\"" + handles +
+               "\" WHERE h.ZVALUE IS NOT NULL ORDER BY c, h.Z_PK) GROUP BY c) AS p ON p.c = r.Z_PK";
+    return sql;
 }
 
 // The newer store for the columns it has: provider and location came with iOS 10, the call
 // kind and the answered flag later.
 std::string CallRecordSql(SqliteDb& db) {
     const std::set<std::string> r = TableColumns(db, "ZCALLRECORD");
+    const ParticipantsSql participants = ParticipantsOf(db);
     return "SELECT r.ZNAME, r.ZADDRESS, r.ZDATE, r.ZORIGINATED, r.ZDURATION, r.ZISO_COUNTRY_CODE, " +
            ColumnOr(r, "r", "ZSERVICE_PROVIDER", "NULL") + ", " +
            ColumnOr(r, "r", "ZLOCATION", "NULL") + ", " + ColumnOr(r, "r", "ZCALLTYPE", "NULL") +
-           ", " + ColumnOr(r, "r", "ZANSWERED", "NULL") + ", " + ParticipantsSql(db) +
-           " FROM ZCALLRECORD AS r ORDER BY r.ZDATE DESC";
+           ", " + ColumnOr(r, "r", "ZANSWERED", "NULL") + ", " + participants.column +
+           " FROM ZCALLRECORD AS r" + participants.join + " ORDER BY r.ZDATE DESC";
 }
 
 // Old flags values: 4 incoming, 5 outgoing; anything else was shown as outgoing too.

@@ -30,7 +30,7 @@ constexpr char kHistoryDbName[] = "/History.db";
 
 // The profile folder of a profile's History.db, or "" for any other path. Called for every
 // manifest record, so a path of another folder is turned away before anything is allocated.
-std::string ProfileOf(const std::string& relativePath) {
+std::string ProfileOf(std::string_view relativePath) {
     const size_t folder = sizeof(kProfilesFolder) - 1;
     const size_t name = sizeof(kHistoryDbName) - 1;
     if (relativePath.size() <= folder + name ||
@@ -38,8 +38,9 @@ std::string ProfileOf(const std::string& relativePath) {
         relativePath.compare(relativePath.size() - name, name, kHistoryDbName) != 0) {
         return std::string();
     }
-    const std::string profile = relativePath.substr(folder, relativePath.size() - folder - name);
-    return profile.find('/') == std::string::npos ? profile : std::string();
+    const std::string_view profile =
+        relativePath.substr(folder, relativePath.size() - folder - name);
+    return profile.find('/') == std::string_view::npos ? std::string(profile) : std::string();
 }
 const char kBookmarkSql[] = "select title,url,last_modified from bookmarks";
 
@@ -137,7 +138,7 @@ void History::AddProfileHistoryDbs(const BackupDevice* device, plist_t array) {
     bool named = false;
     ForEachManifestFile(
         device,
-        [](const std::string& domain, const std::string& relativePath) {
+        [](std::string_view domain, std::string_view relativePath) {
             return domain == "HomeDomain" && !ProfileOf(relativePath).empty();
         },
         [&](const std::string& relativePath, const BackedUpFile& file) {

@@ -11,12 +11,13 @@
 #include "string_util.h"
 #include "vo_tool.h"
 
-BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key) {
+BackedUpFile FileOfKey(const BackupDevice* device, std::string_view key) {
     BackedUpFile file;
     // Media of an encrypted backup is decrypted only when the program opens it.
     if (EncryptedBackup* encrypted = EncryptedBackup::Of(device)) {
-        file.path = encrypted->PlainPathOf(key);
-        file.size = encrypted->PlainSizeOf(key);
+        const std::string keyText(key);
+        file.path = encrypted->PlainPathOf(keyText);
+        file.size = encrypted->PlainSizeOf(keyText);
         return file;
     }
     file.path = HashedFilePath(device->backupPath, key, device->manifestType);
@@ -126,7 +127,7 @@ BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relat
     const ManifestEntry* entry =
         manifest != nullptr ? manifest->EntryOfPath(relativePath) : nullptr;
     if (entry == nullptr) return BackedUpFile();
-    return FileOfKey(device, *entry->fileKey);
+    return FileOfKey(device, entry->fileKey);
 }
 
 void ForEachFileContaining(const BackupDevice* device, const std::string& fragment,
@@ -134,27 +135,27 @@ void ForEachFileContaining(const BackupDevice* device, const std::string& fragme
     const Manifest* manifest = ManifestOf(device);
     if (manifest == nullptr) return;
     for (const ManifestEntry& entry : manifest->Entries()) {
-        if (entry.relativePath->find(fragment) == std::string::npos) continue;
-        if (!visit(FileOfKey(device, *entry.fileKey))) return;
+        if (entry.relativePath.find(fragment) == std::string_view::npos) continue;
+        if (!visit(FileOfKey(device, entry.fileKey))) return;
     }
 }
 
 BackedUpFile FindFileAt(const BackupDevice* device, const StorePlace& place) {
     const Manifest* manifest = ManifestOf(device);
     const ManifestEntry* entry = manifest != nullptr ? manifest->EntryOfPath(place.path) : nullptr;
-    if (entry == nullptr || *entry->domain != place.domain) return BackedUpFile();
-    return FileOfKey(device, *entry->fileKey);
+    if (entry == nullptr || entry->domain != place.domain) return BackedUpFile();
+    return FileOfKey(device, entry->fileKey);
 }
 
 void ForEachManifestFile(
     const BackupDevice* device,
-    const std::function<bool(const std::string&, const std::string&)>& accept,
+    const std::function<bool(std::string_view, std::string_view)>& accept,
     const std::function<bool(const std::string&, const BackedUpFile&)>& visit) {
     const Manifest* manifest = ManifestOf(device);
     if (manifest == nullptr) return;
     for (const ManifestEntry& entry : manifest->Entries()) {
-        if (!accept(*entry.domain, *entry.relativePath)) continue;
-        if (!visit(*entry.relativePath, FileOfKey(device, *entry.fileKey))) return;
+        if (!accept(entry.domain, entry.relativePath)) continue;
+        if (!visit(std::string(entry.relativePath), FileOfKey(device, entry.fileKey))) return;
     }
 }
 

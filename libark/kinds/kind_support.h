@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "libark.h"
@@ -60,7 +61,7 @@ struct BackedUpFile {
 };
 
 // The backed-up file of a manifest record's file key.
-BackedUpFile FileOfKey(const BackupDevice* device, const std::string& key);
+BackedUpFile FileOfKey(const BackupDevice* device, std::string_view key);
 
 // The file the manifest records exactly under relativePath (the last such record).
 BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relativePath);
@@ -86,7 +87,7 @@ BackedUpFile FindFileAt(const BackupDevice* device, const StorePlace& place);
 // names vary (a UUID, a profile folder) or that moved between domains.
 void ForEachManifestFile(
     const BackupDevice* device,
-    const std::function<bool(const std::string& domain, const std::string& relativePath)>& accept,
+    const std::function<bool(std::string_view domain, std::string_view relativePath)>& accept,
     const std::function<bool(const std::string& relativePath, const BackedUpFile& file)>& visit);
 
 // The folder part of a relative path ("" when it has none).

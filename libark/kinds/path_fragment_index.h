@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@
 // path, that tail starts just after a "/". So only records with a path component that begins
 // with the tail's first kPrefix bytes can contain the fragment; those are indexed, built on
 // first use, and confirmed by a full substring test. Shorter tails walk every record.
+// The index is a table of hash buckets filled in record order, so building it takes two passes
+// and no sort, and a bucket lists its records in manifest order.
 class PathFragmentIndex {
 public:
     explicit PathFragmentIndex(const BackupDevice* device) : device_(device) {}
@@ -26,19 +29,19 @@ public:
 private:
     static constexpr size_t kPrefix = sizeof(uint64_t);
 
-    struct Record {
-        const std::string* relativePath;
-        const std::string* fileKey;
-    };
-
     void Build();
-    void AddComponents(const std::string& relativePath, uint32_t record);
+    void AddComponents(std::string_view relativePath, uint32_t record,
+                       std::vector<std::pair<uint64_t, uint32_t>>* starts) const;
+    size_t BucketOf(uint64_t key) const;
 
     const BackupDevice* device_;
     bool built_ = false;
-    std::vector<Record> records_;
-    // (first kPrefix bytes of a component, record number), sorted.
+    const std::vector<ManifestEntry>* records_ = nullptr;
+    // (first kPrefix bytes of a component, record number), grouped by bucket, each group in
+    // record order; bucket b holds starts_[bucketStart_[b]] up to starts_[bucketStart_[b + 1]].
     std::vector<std::pair<uint64_t, uint32_t>> starts_;
+    std::vector<uint32_t> bucketStart_;
+    int bucketBits_ = 0;
 };
 
 #endif

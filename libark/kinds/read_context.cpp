@@ -48,7 +48,7 @@ void ReadContext::NoteProblem(const std::string& text) {
 std::string ReadContext::DeviceNameOf(const std::string& path) const {
     if (manifest_ == nullptr) return path;
     const ManifestEntry* entry = manifest_->EntryOfKey(path.substr(path.rfind('/') + 1));
-    return entry != nullptr ? *entry->relativePath : path;
+    return entry != nullptr ? std::string(entry->relativePath) : path;
 }
 
 // The backup is never touched: SQLite would write an index beside a database it reads with its
@@ -62,10 +62,11 @@ std::string ReadContext::DatabasePathFor(const std::string& path, bool* privateC
     *privateCopy = true;
     const auto found = copies_.find(path);
     if (found != copies_.end()) return found->second;
-    std::string sidecarPath = manifest_->FilePathOfKey(*sidecar->fileKey);
+    const std::string sidecarKey(sidecar->fileKey);
+    std::string sidecarPath = manifest_->FilePathOfKey(sidecarKey);
     if (encrypted_ != nullptr) {
-        if (!encrypted_->Materialize(*sidecar->fileKey)) return std::string();
-        sidecarPath = encrypted_->PlainPathOf(*sidecar->fileKey);
+        if (!encrypted_->Materialize(sidecarKey)) return std::string();
+        sidecarPath = encrypted_->PlainPathOf(sidecarKey);
     }
     if (copyFolder_.empty()) {
         const std::string root = encrypted_ != nullptr ? encrypted_->Folder() + "/" : TempRoot();

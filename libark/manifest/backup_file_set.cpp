@@ -3,11 +3,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
 
 std::string RealPath(const std::string& path) {
     char resolved[PATH_MAX];
@@ -44,30 +45,28 @@ const std::string& BackupFileSet::RealBackupPath() {
     return realBackupPath_;
 }
 
-const BackupFileSet::Listing& BackupFileSet::ListingOf(const std::string& folder) {
-    const auto found = listings_.find(folder);
-    if (found != listings_.end()) return found->second;
-    Listing& listing = listings_[folder];
-    const std::string folderPath = backupPath_ + folder + (folder.empty() ? "" : "/");
-    std::vector<size_t> starts;
+void BackupFileSet::List(std::string_view folder) {
+    folders_.push_back(strings_.Keep(folder));
+    listed_.Insert(static_cast<uint32_t>(folders_.size() - 1));
+    const std::string folderPath =
+        backupPath_ + std::string(folder) + (folder.empty() ? "" : "/");
     // A subfolder that is a link leading elsewhere holds none of the backup's files.
-    const bool outside = !folder.empty() && !IsInside(RealPath(folderPath), RealBackupPath());
-    if (DIR* dir = outside ? nullptr : opendir(folderPath.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            if (!IsRegularFile(folderPath, entry)) continue;
-            starts.push_back(listing.names.size());
-            listing.names.append(entry->d_name);
-            listing.names.push_back('\0');
-        }
-        closedir(dir);
+    if (!folder.empty() && !IsInside(RealPath(folderPath), RealBackupPath())) return;
+    DIR* dir = opendir(folderPath.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsRegularFile(folderPath, entry)) continue;
+        lookup_.assign(folder).push_back('/');
+        lookup_.append(entry->d_name);
+        fileNames_.push_back(strings_.Keep(lookup_));
+        files_.Insert(static_cast<uint32_t>(fileNames_.size() - 1));
     }
-    listing.sorted.reserve(starts.size());
-    for (size_t start : starts) listing.sorted.emplace_back(listing.names.c_str() + start);
-    std::sort(listing.sorted.begin(), listing.sorted.end());
-    return listing;
+    closedir(dir);
 }
 
-bool BackupFileSet::Contains(const std::string& folder, std::string_view name) {
-    const Listing& listing = ListingOf(folder);
-    return std::binary_search(listing.sorted.begin(), listing.sorted.end(), name);
+bool BackupFileSet::Contains(std::string_view folder, std::string_view name) {
+    if (listed_.Find(folder) == kNone) List(folder);
+    lookup_.assign(folder).push_back('/');
+    lookup_.append(name);
+    return files_.Find(lookup_) != kNone;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* const kDeviceFilePaths[static_cast<size_t>(DeviceFile::kCount)] = {
+constexpr std::string_view kDeviceFilePaths[static_cast<size_t>(DeviceFile::kCount)] = {
     "Library/Calendar/Calendar.sqlitedb",
     "Library/CallHistory/call_history.db",
     "Library/CallHistoryDB/CallHistory.storedata",
@@ -20,31 +20,30 @@ const char* const kDeviceFilePaths[static_cast<size_t>(DeviceFile::kCount)] = {
 };
 
 constexpr std::string_view kSidecarSuffix = "-wal";
+constexpr uint32_t kNone = UINT32_MAX;
 
-bool EndsWith(const std::string& text, std::string_view suffix) {
+bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() > suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string DomainAndPath(const std::string& domain, std::string_view relativePath) {
-    std::string joined = domain;
-    joined.push_back('\0');
-    joined.append(relativePath);
-    return joined;
-}
-
 }  // namespace
 
-const char* DeviceFilePath(DeviceFile file) { return kDeviceFilePaths[static_cast<size_t>(file)]; }
+Manifest::Manifest(ManifestType type)
+    : type_(type), domains_({&domainNames_}), paths_({&entries_}), entryOfKey_({&entries_}) {}
 
-const ManifestEntry* Manifest::EntryOfPath(const std::string& relativePath) const {
-    const auto found = paths_.find(relativePath);
-    return found != paths_.end() ? &entries_[found->second] : nullptr;
+const char* DeviceFilePath(DeviceFile file) {
+    return kDeviceFilePaths[static_cast<size_t>(file)].data();
+}
+
+const ManifestEntry* Manifest::EntryOfPath(std::string_view relativePath) const {
+    const uint32_t found = paths_.Find(relativePath);
+    return found != kNone ? &entries_[found] : nullptr;
 }
 
 const ManifestEntry* Manifest::EntryOfKey(std::string_view fileKey) const {
-    const auto found = entryOfKey_.find(fileKey);
-    return found != entryOfKey_.end() ? &entries_[found->second] : nullptr;
+    const uint32_t found = entryOfKey_.Find(fileKey);
+    return found != kNone ? &entries_[found] : nullptr;
 }
 
 const ManifestEntry* Manifest::SidecarOf(std::string_view fileKey) const {
@@ -52,43 +51,65 @@ const ManifestEntry* Manifest::SidecarOf(std::string_view fileKey) const {
     return found != sidecars_.end() ? &entries_[found->second] : nullptr;
 }
 
-std::string Manifest::FilePathOfKey(const std::string& fileKey) const {
+std::string Manifest::FilePathOfKey(std::string_view fileKey) const {
     return HashedFilePath(backupPath_, fileKey, type_);
 }
 
-bool Manifest::AddEntry(const std::string& domain, const std::string& relativePath,
-                        const std::string& fileKey) {
-    if (!entryOfKey_.emplace(fileKey, entries_.size()).second) return false;
-    paths_[relativePath] = entries_.size();
-    entries_.push_back(ManifestEntry{&domain, &relativePath, &fileKey});
+std::string_view Manifest::DomainName(std::string_view domain) {
+    const uint32_t known = domains_.Find(domain);
+    if (known != kNone) return domainNames_[known];
+    domainNames_.push_back(strings_.Keep(domain));
+    domains_.Insert(static_cast<uint32_t>(domainNames_.size() - 1));
+    return domainNames_.back();
+}
+
+bool Manifest::AddEntry(std::string_view domain, std::string_view relativePath,
+                        std::string_view fileKey, int32_t flags) {
+    // Record numbers are 32 bits, with the top value meaning none.
+    if (entries_.size() >= kNone - 1) return false;
+    const uint32_t index = static_cast<uint32_t>(entries_.size());
+    // Filed first and taken back for a key seen before: one lookup instead of two. The copied
+    // strings of such a rare record stay unused in the arena.
+    entries_.push_back(ManifestEntry{std::string_view(), strings_.Keep(relativePath),
+                                     strings_.Keep(fileKey), flags});
+    if (entryOfKey_.Insert(index) != kNone) {
+        entries_.pop_back();
+        return false;
+    }
+    entries_.back().domain = DomainName(domain);
+    earlierOfPath_.push_back(paths_.Assign(index));
     for (size_t i = 0; i < static_cast<size_t>(DeviceFile::kCount); ++i) {
-        if (relativePath == kDeviceFilePaths[i]) keys_[i].push_back(fileKey);
+        if (relativePath == kDeviceFilePaths[i]) keys_[i].emplace_back(fileKey);
     }
     return true;
 }
 
+uint32_t Manifest::FirstEntryOf(std::string_view domain, std::string_view relativePath) const {
+    uint32_t first = kNone;
+    for (uint32_t i = paths_.Find(relativePath); i != kNone; i = earlierOfPath_[i]) {
+        if (entries_[i].domain == domain) first = i;
+    }
+    return first;
+}
+
 void Manifest::FinishEntries() {
-    std::vector<size_t> sidecars;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (EndsWith(*entries_[i].relativePath, kSidecarSuffix)) sidecars.push_back(i);
-    }
-    if (sidecars.empty()) return;
-    std::unordered_map<std::string, size_t> byDomainAndPath;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        byDomainAndPath.emplace(DomainAndPath(*entries_[i].domain, *entries_[i].relativePath), i);
-    }
-    for (size_t sidecar : sidecars) {
-        const std::string& path = *entries_[sidecar].relativePath;
-        const std::string_view base(path.data(), path.size() - kSidecarSuffix.size());
-        const auto found = byDomainAndPath.find(DomainAndPath(*entries_[sidecar].domain, base));
-        if (found != byDomainAndPath.end()) {
-            sidecars_[*entries_[found->second].fileKey] = sidecar;
-        }
+    for (uint32_t sidecar = 0; sidecar < entries_.size(); ++sidecar) {
+        const ManifestEntry& entry = entries_[sidecar];
+        if (!EndsWith(entry.relativePath, kSidecarSuffix)) continue;
+        const std::string_view base =
+            entry.relativePath.substr(0, entry.relativePath.size() - kSidecarSuffix.size());
+        const uint32_t database = FirstEntryOf(entry.domain, base);
+        if (database != kNone) sidecars_[entries_[database].fileKey] = sidecar;
     }
 }
 
-std::string HashedFilePath(const std::string& backupPath, const std::string& fileKey,
+std::string HashedFilePath(const std::string& backupPath, std::string_view fileKey,
                            int manifestType) {
-    if (manifestType == kManifestMbdb) return backupPath + fileKey;
-    return backupPath + fileKey.substr(0, 2) + GetPathSeperatorLine() + fileKey;
+    std::string path = backupPath;
+    if (manifestType != kManifestMbdb) {
+        path.append(fileKey.substr(0, 2));
+        path.append(GetPathSeperatorLine());
+    }
+    path.append(fileKey);
+    return path;
 }

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "flat_string_index.h"
+#include "string_arena.h"
 #include "vo_base.h"
 
 // The device databases the kind readers open, at the same relative path in both manifests.
@@ -34,11 +35,12 @@ const char* DeviceFilePath(DeviceFile file);
 
 enum ManifestType : int32_t { kManifestMbdb = 0, kManifestDb = 1 };
 
-// One kept record of a manifest; the strings belong to the reader's record.
+// One kept record of a manifest; the strings belong to the manifest reader and end with a NUL.
 struct ManifestEntry {
-    const std::string* domain;
-    const std::string* relativePath;
-    const std::string* fileKey;
+    std::string_view domain;
+    std::string_view relativePath;
+    std::string_view fileKey;
+    int32_t flags;  // Manifest.db's flags column; 0 for Manifest.mbdb
 };
 
 // What both manifest readers (Manifest.mbdb and Manifest.db) offer the kind readers: every kept
@@ -60,8 +62,8 @@ public:
 
     const std::vector<ManifestEntry>& Entries() const { return entries_; }
     // The last record under relativePath, or null.
-    const ManifestEntry* EntryOfPath(const std::string& relativePath) const;
-    size_t PathCount() const { return paths_.size(); }
+    const ManifestEntry* EntryOfPath(std::string_view relativePath) const;
+    size_t PathCount() const { return paths_.Size(); }
     // The record of a file key, or null.
     const ManifestEntry* EntryOfKey(std::string_view fileKey) const;
     // File keys of the records of one device database, in manifest order.
@@ -72,7 +74,7 @@ public:
     const ManifestEntry* SidecarOf(std::string_view fileKey) const;
 
     // Where a file key's file lies in this backup.
-    std::string FilePathOfKey(const std::string& fileKey) const;
+    std::string FilePathOfKey(std::string_view fileKey) const;
 
     // Reading stops soon once *flag is set; the flag must outlive the reading.
     void SetCancelFlag(const std::atomic<bool>* flag) { cancel_ = flag; }
@@ -81,16 +83,16 @@ public:
     const std::string& Problem() const { return problem_; }
 
 protected:
-    explicit Manifest(ManifestType type) : type_(type) {}
+    explicit Manifest(ManifestType type);
 
     void SetBackupPath(const std::string& path) { backupPath_ = path; }
     bool Cancelled() const { return cancel_ != nullptr && cancel_->load(); }
     const std::atomic<bool>* CancelFlag() const { return cancel_; }
     void SetProblem(const std::string& problem) { problem_ = problem; }
-    // Files a record whose strings stay where they are until the reader is destroyed. False when
-    // its file key was filed before; the caller then drops the record.
-    bool AddEntry(const std::string& domain, const std::string& relativePath,
-                  const std::string& fileKey);
+    // Files a record, its strings copied. False when its file key was filed before; the record
+    // is then dropped.
+    bool AddEntry(std::string_view domain, std::string_view relativePath, std::string_view fileKey,
+                  int32_t flags);
     // Pairs databases with their sidecars once every record is filed.
     void FinishEntries();
 
@@ -99,16 +101,33 @@ private:
     std::string backupPath_;
     const std::atomic<bool>* cancel_ = nullptr;
     std::string problem_;
+    // The one copy of a domain's name, which thousands of records share.
+    std::string_view DomainName(std::string_view domain);
+    // The first record with this domain and path, or kNone.
+    uint32_t FirstEntryOf(std::string_view domain, std::string_view relativePath) const;
+
+    // A string of each record, for the indexes.
+    template <std::string_view ManifestEntry::*field>
+    struct EntryText {
+        const std::vector<ManifestEntry>* entries;
+        std::string_view operator()(uint32_t i) const { return (*entries)[i].*field; }
+    };
+
+    // Records and their strings lie flat: no allocation per record.
+    StringArena strings_;
+    std::vector<std::string_view> domainNames_;
+    FlatStringIndex<ViewAt> domains_;  // name -> its place in domainNames_
     std::vector<ManifestEntry> entries_;
-    std::unordered_map<std::string_view, size_t> paths_;
-    std::unordered_map<std::string_view, size_t> entryOfKey_;
-    std::unordered_map<std::string_view, size_t> sidecars_;  // database key -> sidecar entry
+    FlatStringIndex<EntryText<&ManifestEntry::relativePath>> paths_;  // -> last record of a path
+    std::vector<uint32_t> earlierOfPath_;  // record -> the one before it with the same path
+    FlatStringIndex<EntryText<&ManifestEntry::fileKey>> entryOfKey_;
+    std::unordered_map<std::string_view, uint32_t> sidecars_;  // database key -> sidecar record
     std::vector<std::string> keys_[static_cast<size_t>(DeviceFile::kCount)];
 };
 
 // Where a hashed file lies: flat in the backup folder for Manifest.mbdb, in a subfolder named
 // after the key's first two characters for Manifest.db.
-std::string HashedFilePath(const std::string& backupPath, const std::string& fileKey,
+std::string HashedFilePath(const std::string& backupPath, std::string_view fileKey,
                            int manifestType);
 
 #endif

@@ -1,7 +1,5 @@
 #include "manifest_db.h"
 
-#include <memory>
-
 #include "backup_file_set.h"
 #include "read_problem.h"
 #include "row_value.h"
@@ -29,16 +27,10 @@ bool ManifestDb::IsSafeFileKey(const char* key) {
 void ManifestDb::AddRow(BackupFileSet& files, const char* fileID, const char* domain,
                         const char* relativePath, const char* flags) {
     if (!IsSafeFileKey(fileID)) return;
-    const std::string key = fileID;
+    const std::string_view key = fileID;
     if (!files.Contains(key.substr(0, 2), key)) return;
-    auto record = std::make_unique<DBFileRecord>();
-    record->fileID = key;
-    record->domain = GetEmptyStringIsNull(domain);
-    record->relativePath = GetEmptyStringIsNull(relativePath);
-    record->flags = GetZeroIntIsNull(flags);
-    if (AddEntry(record->domain, record->relativePath, record->fileID)) {
-        records_.push_back(std::move(record));
-    }
+    AddEntry(domain != nullptr ? domain : "", relativePath != nullptr ? relativePath : "", key,
+             GetZeroIntIsNull(flags));
 }
 
 bool ManifestDb::ReadDb(const char* backupPath) {

@@ -2,7 +2,6 @@
 #define LIBARK_MANIFEST_MANIFEST_DB_H
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,6 @@
 // the first two characters of their file key.
 class ManifestDb : public Manifest {
 public:
-    class DBFileRecord : public VoBase {
-    public:
-        std::string fileID;
-        std::string relativePath;
-        std::string domain;
-        int32_t flags = 0;
-    };
-
     ManifestDb();
 
     // Reads backupPath + "Manifest.db", or the file SetDatabaseFile named. True when the query
@@ -30,10 +21,8 @@ public:
     // The database to read instead of the backup's own: the decrypted copy of an encrypted one.
     void SetDatabaseFile(const std::string& file) { databaseFile_ = file; }
 
-    using RecordList = std::vector<std::unique_ptr<DBFileRecord>>;
-
     // Kept records in manifest order.
-    const RecordList& GetContentList() const { return records_; }
+    const std::vector<ManifestEntry>& GetContentList() const { return Entries(); }
 
     // A file key becomes a path, so only a non-empty run of ASCII letters and digits is taken.
     static bool IsSafeFileKey(const char* key);
@@ -42,7 +31,6 @@ private:
     void AddRow(BackupFileSet& files, const char* fileID, const char* domain,
                 const char* relativePath, const char* flags);
 
-    RecordList records_;
     std::string databaseFile_;
 };
 

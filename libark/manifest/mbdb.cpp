@@ -152,7 +152,7 @@ bool Mbdb::ReadMBDB(const char* backupPath) {
         }
         record->fileID = FileKey(record->domain, record->path);
         if (!files.Contains("", record->fileID)) continue;
-        if (!AddEntry(record->domain, record->path, record->fileID)) continue;
+        if (!AddEntry(record->domain, record->path, record->fileID, 0)) continue;
         records_.push_back(std::move(record));
     }
     FinishEntries();

@@ -4,7 +4,11 @@
 #include <wx/wfstream.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/image_util.h"
@@ -20,6 +24,9 @@ namespace {
 
 const int kThumbnailBox = 100;
 const int kBatchSize = 20;
+// Decoding is the cost and pictures are independent: a few makers share the pictures, so the
+// first screen of thumbnails appears sooner. More would only compete with the other jobs.
+const unsigned kMostMakers = 4;
 
 struct Picture {
     wxImage image;
@@ -102,6 +109,9 @@ wxBitmap* MakeThumbnail(const wxString& path) {
     wxLogNull noLog;
     Picture picture = LoadPicture(path);
     if (!picture.image.IsOk() || picture.width <= 0 || picture.height <= 0) {
+        // The one placeholder image is shared by the makers; its reference count is not atomic.
+        static std::mutex placeholderMutex;
+        std::lock_guard<std::mutex> lock(placeholderMutex);
         const wxImage& placeholder = PlaceholderImage();
         return placeholder.IsOk() ? new wxBitmap(placeholder, -1, 1.0) : new wxBitmap;
     }
@@ -122,28 +132,78 @@ void SendFinished(wxEvtHandler* handler) {
     PostThreadResult(handler, new wxThreadEvent(wxEVT_THREAD, kThreadEventThumbnailsDone));
 }
 
+// Makers take pictures in list order; batches are announced in that order as soon as every
+// picture of one is made, so the grid fills from the top however the makers interleave.
+class ThumbnailMakers {
+public:
+    explicit ThumbnailMakers(const LoadRequest& job)
+        : job_(job), count_(job.photos == nullptr ? 0 : static_cast<int>(job.photos->size())),
+          made_(static_cast<size_t>(count_)) {}
+
+    // Runs on the calling thread and on up to kMostMakers - 1 more; returns when all have ended.
+    void Run() {
+        const unsigned wanted =
+            std::min(kMostMakers, std::max(1u, std::thread::hardware_concurrency()));
+        const unsigned extra = std::min<unsigned>(wanted - 1, static_cast<unsigned>(count_ / 2));
+        std::vector<std::thread> makers;
+        for (unsigned i = 0; i < extra; ++i) {
+            try {
+                makers.emplace_back([this] { Make(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: fewer makers do the work
+            }
+        }
+        Make();
+        for (std::thread& maker : makers) maker.join();
+        // A cancel stops the taking and every picture taken is made: what was made is a run from
+        // the first picture.
+        if (announced_ < ready_) SendBatch(job_, announced_, ready_ - 1);
+    }
+
+private:
+    void Make() {
+        for (;;) {
+            if (job_.cancel != nullptr && job_.cancel->load()) return;
+            const int index = taken_.fetch_add(1);
+            if (index >= count_) {
+                taken_.store(count_);
+                return;
+            }
+            Photo* photo = (*job_.photos)[static_cast<size_t>(index)].get();
+            const PlainFileUse use(job_.device != nullptr ? job_.device->backup : nullptr,
+                                   photo->path);
+            photo->thumbnail.reset(MakeThumbnail(photo->path));
+            Finished(index);
+        }
+    }
+
+    void Finished(int index) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        made_[static_cast<size_t>(index)] = true;
+        while (ready_ < count_ && made_[static_cast<size_t>(ready_)]) ++ready_;
+        while (ready_ - announced_ >= kBatchSize) {
+            SendBatch(job_, announced_, announced_ + kBatchSize - 1);
+            announced_ += kBatchSize;
+        }
+    }
+
+    const LoadRequest& job_;
+    const int count_;
+    std::atomic<int> taken_{0};
+    std::mutex mutex_;
+    std::vector<bool> made_;
+    int ready_ = 0;      // pictures 0 .. ready_ - 1 are made
+    int announced_ = 0;  // pictures 0 .. announced_ - 1 were sent in batches
+};
+
 }  // namespace
 
 void DomainArk::PrepareImageShow() { PlaceholderImage(); }
 
+// Only pictures with a thumbnail are announced; a cancel request stops before the next one.
 void DomainArk::LoadImageShow(void* request) {
     auto* job = static_cast<LoadRequest*>(request);
-    const PhotoList* photos = job->photos;
-    const int count = photos == nullptr ? 0 : static_cast<int>(photos->size());
-    int batchStart = 0;
-    int made = 0;
-    // Only pictures with a thumbnail are announced; a cancel request stops before the next one.
-    for (; made < count && (job->cancel == nullptr || !job->cancel->load()); ++made) {
-        Photo* photo = (*photos)[made].get();
-        const PlainFileUse use(job->device != nullptr ? job->device->backup : nullptr,
-                               photo->path);
-        photo->thumbnail.reset(MakeThumbnail(photo->path));
-        if (made - batchStart + 1 == kBatchSize) {
-            SendBatch(*job, batchStart, made);
-            batchStart = made + 1;
-        }
-    }
-    if (batchStart < made) SendBatch(*job, batchStart, made - 1);
+    ThumbnailMakers(*job).Run();
     SendFinished(job->handler);
     delete job;
 }

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> ListingCells(const VoiceMemos& memo, int k, const std::string& copy) {
     return {std::to_string(k),       Utf8Cell(memo.name),     Utf8Cell(memo.title),
             Utf8Cell(memo.date),     Utf8Cell(memo.duration), Utf8Cell(memo.size),
-            copy};
+            copy,                    Utf8Cell(memo.folder)};
 }
 
 std::vector<std::string> ListingCells(const Photo& picture, int k, const std::string& copy) {
@@ -102,7 +102,7 @@ int ExportCopies(const ExportObj* obj, wxString Record::*source, wxString Record
 int DomainExport::ExportVoiceMemos(ExportObj* obj) {
     return ExportCopies<VoiceMemos>(
         obj, &VoiceMemos::path, &VoiceMemos::name, {"/Voice Memos.html", "Voice Memos"},
-        {"ID", "Name", "Title", "Date Time", "Duration", "Size", "File"});
+        {"ID", "Name", "Title", "Date Time", "Duration", "Size", "File", "Folder"});
 }
 
 int DomainExport::ExportCameraRoll(ExportObj* obj) {

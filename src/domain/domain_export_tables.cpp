@@ -26,11 +26,11 @@ int DomainExport::ExportCallHistory(ExportObj* obj) {
 
 int DomainExport::ExportNotes(ExportObj* obj) {
     return ExportReport<Note>(
-        obj, {"ID", "Date Time", "Title", "Contents"}, {"/Notes.html", "Notes"},
+        obj, {"ID", "Date Time", "Title", "Contents", "Folder"}, {"/Notes.html", "Notes"},
         [](TableRows& table, const Note& note, int k) {
             const wxString& date = note.create_date.empty() ? note.modify_date : note.create_date;
             table.AddRow(false, {std::to_string(k), Utf8Cell(date), Utf8Cell(NoteTitleText(note)),
-                                 Utf8Cell(NoteBodyText(note))});
+                                 Utf8Cell(NoteBodyText(note)), Utf8Cell(note.folder)});
         });
 }
 
@@ -68,12 +68,15 @@ int DomainExport::ExportReminders(ExportObj* obj) {
     const ReportName name = {"/Reminders.html", "Reminders"};
     if (obj->format == ExportFormat::ICalendar) return ExportICalendar(obj, name);
     return ExportReport<Calendar>(
-        obj, {"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"},
+        obj,
+        {"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area",
+         "Created Date Time", "Completed Date Time"},
         name, [](TableRows& table, const Calendar& reminder, int k) {
             table.AddRow(false,
                          {std::to_string(k), Utf8Cell(ReminderTitleText(reminder)),
-                          Utf8Cell(reminder.location),
-                          Utf8Cell(reminder.description), Utf8Cell(reminder.status),
-                          Utf8Cell(reminder.start_date), Utf8Cell(reminder.area)});
+                          Utf8Cell(reminder.location), Utf8Cell(reminder.description),
+                          Utf8Cell(reminder.status), Utf8Cell(reminder.start_date),
+                          Utf8Cell(reminder.area), Utf8Cell(reminder.creation_date),
+                          Utf8Cell(reminder.completion_date)});
         });
 }

@@ -131,7 +131,9 @@ void JsonDocument::Add(const Calendar& item) {
                                          {"time_zone", Text(item.area)},
                                          {"all_day", item.all_day == "YES"},
                                          {"status", Text(item.status)},
-                                         {"list", Text(item.list)}});
+                                         {"list", Text(item.list)},
+                                         {"created", Text(item.creation_date)},
+                                         {"completed", Text(item.completion_date)}});
 }
 
 void JsonDocument::Add(const VoiceMemos& memo, const std::string& copiedAs) {
@@ -141,7 +143,8 @@ void JsonDocument::Add(const VoiceMemos& memo, const std::string& copiedAs) {
                                          {"duration", Text(memo.duration)},
                                          {"size", Text(memo.size)},
                                          {"file", copiedAs},
-                                         {"deleted", memo.deleted}});
+                                         {"deleted", memo.deleted},
+                                         {"folder", Text(memo.folder)}});
 }
 
 void JsonDocument::Add(const Photo& picture, const std::string& copiedAs) {

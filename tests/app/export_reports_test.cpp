@@ -179,9 +179,9 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
          {0, 1},
          "Notes.html",
          "Notes",
-         {Cells({"ID", "Date Time", "Title", "Contents"}),
-          Cells({"1", "2016-02-02 02:02:02", "Shopping", "milk\neggs\n"}),
-          Cells({"2", "", "No dates", ""})}},
+         {Cells({"ID", "Date Time", "Title", "Contents", "Folder"}),
+          Cells({"1", "2016-02-02 02:02:02", "Shopping", "milk\neggs\n", ""}),
+          Cells({"2", "", "No dates", "", ""})}},
         {"safari, untitled entry kept",
          TreeCtrlIcon_Safari,
          Exporting(safari.list),
@@ -206,9 +206,10 @@ TEST_F(ReportExportTest, EveryKindWritesItsTable) {
          {1},
          "Reminders.html",
          "Reminders",
-         {Cells({"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"}),
+         {Cells({"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area",
+                 "Created Date Time", "Completed Date Time"}),
           Cells({"1", "Call mum", "", "Sunday", "Completed", "2017-04-04 18:00:00",
-                 "Europe/Paris"})}},
+                 "Europe/Paris", "", ""})}},
     };
     for (const ReportCase& c : cases) ExpectReport(c);
 }
@@ -234,6 +235,7 @@ TEST_F(ReportExportTest, NewFactsAreMarkedInTheReports) {
     trashed.title = "Old";
     trashed.body = "text";
     trashed.deleted = true;
+    trashed.folder = "Archive";
     SafariHistory& work = safari.Add();
     work.type = "history";
     work.profile = "Work";
@@ -244,6 +246,8 @@ TEST_F(ReportExportTest, NewFactsAreMarkedInTheReports) {
     Calendar& listed = events.Add();
     listed.title = "Milk";
     listed.list = "Shop";
+    listed.creation_date = "2024-05-01 08:00:00";
+    listed.completion_date = "2024-05-02 09:30:00";
     const ReportCase cases[] = {
         {"calls", TreeCtrlIcon_CallHistory, Exporting(calls.list), {3, 4}, "Call History.html",
          "Call History",
@@ -257,16 +261,18 @@ TEST_F(ReportExportTest, NewFactsAreMarkedInTheReports) {
           Cells({"1", "Ann", "", "", "", "", "", "", "", "-", "-"}),
           Cells({"", "", "", "", "", "", "", "", "", "Home (E-mail)", "ann@example.com"})}},
         {"notes", TreeCtrlIcon_Notes, Exporting(notes.list), {2, 3}, "Notes.html", "Notes",
-         {Cells({"ID", "Date Time", "Title", "Contents"}),
-          Cells({"1", "", "Diary [Locked]", "Locked note: its text is not in the backup."}),
-          Cells({"2", "", "Old [Recently Deleted]", "text"})}},
+         {Cells({"ID", "Date Time", "Title", "Contents", "Folder"}),
+          Cells({"1", "", "Diary [Locked]", "Locked note: its text is not in the backup.", ""}),
+          Cells({"2", "", "Old [Recently Deleted]", "text", "Archive"})}},
         {"safari", TreeCtrlIcon_Safari, Exporting(safari.list), {2, 3}, "Safari.html", "Safari",
          {Cells({"ID", "Title", "Type", "Url"}), Cells({"1", "", "history (Work)", "https://w/"}),
           Cells({"2", "", "Open Tab", "https://t/"})}},
         {"reminders", TreeCtrlIcon_Reminders, Exporting(events.list), {2}, "Reminders.html",
          "Reminders",
-         {Cells({"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area"}),
-          Cells({"1", "Milk [Shop]", "", "", "", "", ""})}},
+         {Cells({"ID", "Title", "Location", "Description", "Status", "Start Date Time", "Area",
+                 "Created Date Time", "Completed Date Time"}),
+          Cells({"1", "Milk [Shop]", "", "", "", "", "", "2024-05-01 08:00:00",
+                 "2024-05-02 09:30:00"})}},
     };
     for (const ReportCase& c : cases) ExpectReport(c);
 }
@@ -279,7 +285,7 @@ TEST_F(ReportExportTest, RowsAreCompleteAndLineBreaksStay) {
     const std::string text = ReadReport(out.Path() + "./Notes.html").text;
     EXPECT_NE(std::string::npos,
               text.find("\n<tr><td>1</td><td>2016-02-02 02:02:02</td><td>Shopping</td>"
-                        "<td>milk\neggs\n</td></tr>\n"));
+                        "<td>milk\neggs\n</td><td></td></tr>\n"));
     EXPECT_EQ('\n', text.back());
 }
 

@@ -161,12 +161,13 @@ TEST_F(CancelTest, KindsStillLoadingShowALoadingMark) {
 
 void CancelTest::StartLongExport(const std::string& out, ModalRecorder& modal) {
     OpenWindow();
-    // Thousands of pictures of one small file: the copies take seconds.
+    // Thousands of pictures of one file: the copies take seconds, while the grid stays small
+    // enough that tearing it down is not what the close waits for.
     const std::string picture = root_.Path() + "picture.jpg";
-    testsupport::WriteFile(picture, std::string(64 * 1024, 'p'));
+    testsupport::WriteFile(picture, std::string(320 * 1024, 'p'));
     Device& device = device_;
     LoadNothing(device);
-    device.cameraRoll = CopiesOf(picture, 20000, true);
+    device.cameraRoll = CopiesOf(picture, 4000, true);
     Open(&device);
     page_->GetTree()->SelectItem(page_->GetKindItem(TreeCtrlIcon_CameraRoll));
     PumpEvents();
@@ -198,7 +199,7 @@ TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
     const size_t copied = testsupport::SnapshotFolder(out).size();
     wxMilliSleep(50);
     EXPECT_EQ(testsupport::SnapshotFolder(out).size(), copied) << "no copy after the close";
-    EXPECT_LT(copied, 20000u);
+    EXPECT_LT(copied, 4000u);
 }
 
 // Progress as items reached of the total, with Cancel: the export stops, what it wrote is whole,

@@ -45,6 +45,10 @@ public:
         builder_.AddFileFrom(kHome, kStorePath, file);
         return *this;
     }
+    CallBackup& StoreFile(const std::string& file) {
+        builder_.AddFileFrom(kHome, kStorePath, file);
+        return *this;
+    }
     CallBackup& Raw(const char* relativePath, const std::string& bytes) {
         builder_.AddFile(kHome, relativePath, bytes);
         return *this;
@@ -408,6 +412,63 @@ TEST(CallHistoryTest, CallKindsMissedCallsAndGroupParticipants) {
             EXPECT_EQ(c.shownParticipants, DictString(call, "participant_names"));
         }
     }
+}
+
+// Group participants are read once for all calls and joined: every call shows what a query of
+// its own participants gives, calls in the same order (ties of date included), on a store whose
+// join table lists handles out of call and handle order.
+TEST(CallHistoryTest, ParticipantsJoinedOnceMatchAQueryPerCall) {
+    TempDir root;
+    std::vector<CallRecordRow> rows;
+    for (int i = 0; i < 300; ++i) {
+        CallRecordRow row = Record("+1555" + std::to_string(1000 + i), 700000000.0 + i / 3, 1, 10);
+        if (i % 4 == 0) row.participants = {"a" + std::to_string(i), "b" + std::to_string(i)};
+        rows.push_back(row);
+    }
+    const std::string store = root.Path() + "store";
+    WriteCallHistoryStore(store, rows, CallStoreColumns::kWithProvider);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(store.c_str(), &db));
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_exec(db,
+                           "INSERT INTO ZHANDLE (Z_PK,Z_ENT,Z_OPT,ZTYPE,ZVALUE) SELECT Z_PK + "
+                           "100000, 5, 1, 2, 'x' || Z_PK FROM ZCALLRECORD WHERE Z_PK % 5 = 1;"
+                           "INSERT INTO ZHANDLE (Z_PK,Z_ENT,Z_OPT,ZTYPE,ZVALUE) VALUES "
+                           "(200000, 5, 1, 2, NULL);"
+                           "INSERT INTO Z_3REMOTEPARTICIPANTHANDLES SELECT Z_PK - 100000, Z_PK "
+                           "FROM ZHANDLE WHERE Z_PK > 100000 AND Z_PK < 200000 ORDER BY Z_PK DESC;"
+                           "INSERT INTO Z_3REMOTEPARTICIPANTHANDLES VALUES (1, 200000);",
+                           nullptr, nullptr, nullptr));
+    std::vector<std::pair<std::string, std::string>> expected;
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_prepare_v2(
+                  db,
+                  "SELECT r.ZADDRESS, (SELECT group_concat(v, ', ') FROM (SELECT h.ZVALUE AS v "
+                  "FROM Z_3REMOTEPARTICIPANTHANDLES AS j JOIN ZHANDLE AS h ON h.Z_PK = "
+                  "j.Z_5REMOTEPARTICIPANTHANDLES WHERE j.Z_3REMOTEPARTICIPANTCALLS = r.Z_PK AND "
+                  "h.ZVALUE IS NOT NULL ORDER BY h.Z_PK)) FROM ZCALLRECORD AS r ORDER BY "
+                  "r.ZDATE DESC",
+                  -1, &statement, nullptr));
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* participants = sqlite3_column_text(statement, 1);
+        expected.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                              participants != nullptr ? reinterpret_cast<const char*>(participants)
+                                                      : "");
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+
+    CallBackup backup(root, ManifestFormat::kDb);
+    AnalyzedBackup analyzed(backup.StoreFile(store).Finish());
+    PlistPtr list = analyzed.Content(kContentCallHistory);
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (uint32_t i = 0; i < ArraySize(list); ++i) {
+        shown.emplace_back(DictString(Item(list, i), "address"),
+                           DictString(Item(list, i), "participants"));
+    }
+    EXPECT_EQ(expected, shown);
+    EXPECT_EQ("a0, b0, x1", shown.back().second);  // the oldest call: three, in handle order
 }
 
 // The real call store, wrapped in a synthetic backup with the real address book of the same

@@ -51,6 +51,29 @@ TEST(DateTextTest, DeviceAndUnixEpochsInSeveralZones) {
     }
 }
 
+// Every field of the text against the C library's own formatting, over the whole range of
+// device dates (1901 to 2069 for the two epochs) in a zone with summer time.
+TEST(DateTextTest, TextsMatchStrftimeAcrossTheRange) {
+    ScopedTimeZone zone("Europe/Berlin");
+    auto expected = [](time_t instant) {
+        struct tm local {};
+        localtime_r(&instant, &local);
+        char text[32];
+        std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+        return std::string(text);
+    };
+    constexpr int32_t kStep = 7919 * 127;  // odd, so every field takes many values
+    for (int64_t s = 0; s <= INT32_MAX - 978307200LL; s += kStep) {
+        const int32_t seconds = static_cast<int32_t>(s);
+        ASSERT_EQ(expected(978307200LL + seconds), Str(Own(Convert2001GMTtoDate(seconds))))
+            << seconds;
+    }
+    for (int64_t s = INT32_MIN; s <= INT32_MAX; s += kStep * 16) {
+        const int32_t seconds = static_cast<int32_t>(s);
+        ASSERT_EQ(expected(seconds), Str(Own(Convert1900GMTDate(seconds)))) << seconds;
+    }
+}
+
 TEST(DateTextTest, CurrentDatePadsTheDayWithABlank) {
     const std::string text = Str(Own(GetCurrentDate()));
     const time_t now = std::time(nullptr);

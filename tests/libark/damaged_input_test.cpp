@@ -130,8 +130,8 @@ TEST(DamagedManifestDbTest, UnreadableDatabasesGiveAnEmptyReader) {
     ManifestDb db;
     ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
     ASSERT_EQ(1u, db.KeysOf(DeviceFile::kSms).size());
-    EXPECT_EQ("", db.GetContentList().front()->domain);
-    EXPECT_EQ(0, db.GetContentList().front()->flags);
+    EXPECT_EQ("", db.GetContentList().front().domain);
+    EXPECT_EQ(0, db.GetContentList().front().flags);
 }
 
 TEST(DamagedPlistTest, DeviceInfoSurvivesBrokenPlists) {

@@ -141,13 +141,13 @@ TEST_P(ManifestReadersTest, SamePathInTwoDomainsGivesTwoKeysAndOneMapEntry) {
         ManifestDb db;
         ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
         EXPECT_EQ(expected, db.KeysOf(DeviceFile::kSms));
-        EXPECT_EQ("AppDomain-com.example", *db.EntryOfPath("Library/SMS/sms.db")->domain);
+        EXPECT_EQ("AppDomain-com.example", db.EntryOfPath("Library/SMS/sms.db")->domain);
     } else {
         Mbdb mbdb;
         ASSERT_TRUE(mbdb.ReadMBDB(backup.Path().c_str()));
         EXPECT_EQ(expected, mbdb.KeysOf(DeviceFile::kSms));
         EXPECT_EQ("AppDomain-com.example",
-                  *mbdb.EntryOfPath("Library/SMS/sms.db")->domain);
+                  mbdb.EntryOfPath("Library/SMS/sms.db")->domain);
     }
 }
 
@@ -180,11 +180,11 @@ TEST(ManifestDbTest, RecordsKeepRowValues) {
     ManifestDb db;
     ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
     ASSERT_EQ(1u, db.GetContentList().size());
-    const ManifestDb::DBFileRecord* record = db.GetContentList().front().get();
-    EXPECT_EQ(key, record->fileID);
-    EXPECT_EQ("CameraRollDomain", record->domain);
-    EXPECT_EQ("Media/DCIM/100APPLE/IMG_0001.JPG", record->relativePath);
-    EXPECT_EQ(1, record->flags);
+    const ManifestEntry& record = db.GetContentList().front();
+    EXPECT_EQ(key, record.fileKey);
+    EXPECT_EQ("CameraRollDomain", record.domain);
+    EXPECT_EQ("Media/DCIM/100APPLE/IMG_0001.JPG", record.relativePath);
+    EXPECT_EQ(1, record.flags);
 }
 
 // A file key becomes a path: anything but letters and digits is skipped like a missing file,
@@ -240,7 +240,9 @@ TEST(ManifestLinksTest, LinksLeadingOutsideTheBackupAreNotItsFiles) {
         if (format == ManifestFormat::kDb) {
             ManifestDb db;
             ASSERT_TRUE(db.ReadDb(backup.Path().c_str()));
-            for (const auto& record : db.GetContentList()) paths.push_back(record->relativePath);
+            for (const auto& record : db.GetContentList()) {
+                paths.emplace_back(record.relativePath);
+            }
         } else {
             Mbdb mbdb;
             ASSERT_TRUE(mbdb.ReadMBDB(backup.Path().c_str()));
