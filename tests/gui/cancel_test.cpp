@@ -41,6 +41,10 @@ namespace {
 const long kCloseBoundMs = 1000;
 #else
 const long kCloseBoundMs = 100;
+
+// The long export: this many copies of one picture of this size.
+constexpr int kLongExportPictures = 4000;
+constexpr int kLongExportPictureBytes = 320 * 1024;
 #endif
 
 // A libArk read that goes on until it is told to stop, as one over a huge or hostile database.
@@ -133,7 +137,7 @@ protected:
         Open(list_->GetDevices().front());
     }
 
-    // 20,000 ticked pictures on the page, Recover pressed and out chosen: the copies take
+    // kLongExportPictures ticked pictures on the page, Recover pressed and out chosen: the copies take
     // seconds. modal answers the dialogs until it goes.
     void StartLongExport(const std::string& out, ModalRecorder& modal);
 };
@@ -164,10 +168,10 @@ void CancelTest::StartLongExport(const std::string& out, ModalRecorder& modal) {
     // Thousands of pictures of one file: the copies take seconds, while the grid stays small
     // enough that tearing it down is not what the close waits for.
     const std::string picture = root_.Path() + "picture.jpg";
-    testsupport::WriteFile(picture, std::string(320 * 1024, 'p'));
+    testsupport::WriteFile(picture, std::string(kLongExportPictureBytes, 'p'));
     Device& device = device_;
     LoadNothing(device);
-    device.cameraRoll = CopiesOf(picture, 4000, true);
+    device.cameraRoll = CopiesOf(picture, kLongExportPictures, true);
     Open(&device);
     page_->GetTree()->SelectItem(page_->GetKindItem(TreeCtrlIcon_CameraRoll));
     PumpEvents();
@@ -199,7 +203,7 @@ TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
     const size_t copied = testsupport::SnapshotFolder(out).size();
     wxMilliSleep(50);
     EXPECT_EQ(testsupport::SnapshotFolder(out).size(), copied) << "no copy after the close";
-    EXPECT_LT(copied, 4000u);
+    EXPECT_LT(copied, static_cast<size_t>(kLongExportPictures));
 }
 
 // Progress as items reached of the total, with Cancel: the export stops, what it wrote is whole,
@@ -221,9 +225,10 @@ TEST_F(CancelTest, ALongExportShowsProgressAndItsCancelStopsIt) {
     StartLongExport(out, modal);
     wxGenericProgressDialog* progress = page_->GetExportProgress();
     ASSERT_NE(progress, nullptr);
-    EXPECT_EQ(20000, progress->GetRange());
+    EXPECT_EQ(kLongExportPictures, progress->GetRange());
     ASSERT_TRUE(PumpUntil([&] { return progress->GetValue() > 0; }));
-    EXPECT_TRUE(progress->GetMessage().EndsWith(wxString::FromUTF8(" of 20000…")))
+    EXPECT_TRUE(progress->GetMessage().EndsWith(
+        wxString::FromUTF8(" of " + std::to_string(kLongExportPictures) + "…")))
         << progress->GetMessage();
 
     wxWindow* cancel = progress->FindWindow(wxID_CANCEL);
@@ -238,10 +243,12 @@ TEST_F(CancelTest, ALongExportShowsProgressAndItsCancelStopsIt) {
     const std::map<std::string, std::string> files = testsupport::SnapshotFolder(out);
     ASSERT_FALSE(modal.shown.empty());
     EXPECT_EQ("Recovery cancelled: " + std::to_string(files.size()) +
-                  " of 20000 item(s) written to:\n" + out,
+                  " of " + std::to_string(kLongExportPictures) + " item(s) written to:\n" + out,
               modal.shown.back().message);
-    EXPECT_LT(files.size(), 20000u);
-    for (const auto& file : files) EXPECT_EQ(64u * 1024u, file.second.size()) << file.first;
+    EXPECT_LT(files.size(), static_cast<size_t>(kLongExportPictures));
+    for (const auto& file : files) {
+        EXPECT_EQ(static_cast<size_t>(kLongExportPictureBytes), file.second.size()) << file.first;
+    }
     EXPECT_TRUE(PumpUntil([&] { return testsupport::ReadFile(opened) == out; }));
 }
 
