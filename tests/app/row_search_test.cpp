@@ -76,7 +76,9 @@ TEST(RowSearchTest, SortsDatesNumbersDurationsAndTextsByWhatTheyAre) {
         EXPECT_EQ(c.ascending, order);
         table.search.Sort(order, 0, true);
         std::vector<int> descending(c.ascending.rbegin(), c.ascending.rend());
-        if (c.texts.size() != 4) EXPECT_EQ(descending, order);
+        if (c.texts.size() != 4) {
+            EXPECT_EQ(descending, order);
+        }
     }
 }
 

@@ -66,7 +66,9 @@ TEST(DarkThemeTest, ListPageInstructionsAreDarkOnTheSkin) {
 
     const wxColour themeText = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
     // Under the dark theme the theme's own text colour would be unreadable on the skin.
-    if (DarkThemeAsked()) EXPECT_LT(ContrastRatio(themeText, SkinBackgroundColour()), kReadable);
+    if (DarkThemeAsked()) {
+        EXPECT_LT(ContrastRatio(themeText, SkinBackgroundColour()), kReadable);
+    }
     wxBitmap canvas(page->GetClientSize());
     {
         wxMemoryDC dc(canvas);

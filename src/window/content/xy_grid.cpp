@@ -38,7 +38,7 @@ void XyGrid::OnMouseLeft(wxMouseEvent& event) {
 // The grid would keep Tab to itself, moving between cells: Tab goes on to the page's next
 // control instead, so that the keyboard reaches every button.
 void XyGrid::OnKeyDown(wxKeyEvent& event) {
-    if (event.GetKeyCode() != WXK_TAB || event.HasAnyModifiers() && !event.ShiftDown()) {
+    if (event.GetKeyCode() != WXK_TAB || (event.HasAnyModifiers() && !event.ShiftDown())) {
         event.Skip();
         return;
     }
