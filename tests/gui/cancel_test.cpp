@@ -41,11 +41,11 @@ namespace {
 const long kCloseBoundMs = 1000;
 #else
 const long kCloseBoundMs = 100;
+#endif
 
 // The long export: this many copies of one picture of this size.
 constexpr int kLongExportPictures = 4000;
 constexpr int kLongExportPictureBytes = 320 * 1024;
-#endif
 
 // A libArk read that goes on until it is told to stop, as one over a huge or hostile database.
 std::atomic<bool> gReading{false};
