@@ -108,6 +108,11 @@ bool RunStatements(const std::string& path, const QueryStatement* first, size_t 
     return false;
 }
 
+const ManifestEntry* EntryOfPath(const BackupDevice* device, const std::string& relativePath) {
+    const Manifest* manifest = ManifestOf(device);
+    return manifest != nullptr ? manifest->EntryOfPath(relativePath) : nullptr;
+}
+
 }  // namespace
 
 bool QueryDatabase(const std::string& path, std::initializer_list<QueryStatement> statements) {
@@ -123,9 +128,7 @@ bool QueryDatabase(const std::string& path, std::initializer_list<const char*> s
 }
 
 BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relativePath) {
-    const Manifest* manifest = ManifestOf(device);
-    const ManifestEntry* entry =
-        manifest != nullptr ? manifest->EntryOfPath(relativePath) : nullptr;
+    const ManifestEntry* entry = EntryOfPath(device, relativePath);
     if (entry == nullptr) return BackedUpFile();
     return FileOfKey(device, entry->fileKey);
 }
@@ -141,8 +144,7 @@ void ForEachFileContaining(const BackupDevice* device, const std::string& fragme
 }
 
 BackedUpFile FindFileAt(const BackupDevice* device, const StorePlace& place) {
-    const Manifest* manifest = ManifestOf(device);
-    const ManifestEntry* entry = manifest != nullptr ? manifest->EntryOfPath(place.path) : nullptr;
+    const ManifestEntry* entry = EntryOfPath(device, place.path);
     if (entry == nullptr || entry->domain != place.domain) return BackedUpFile();
     return FileOfKey(device, entry->fileKey);
 }
