@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "read_problem.h"
 
@@ -48,6 +49,14 @@ bool IsCutShort(const std::string& path) {
     }
     const uint64_t pages = BigEndian(header + 28, 4);
     return pageSize != 0 && static_cast<uint64_t>(st.st_size) < pages * pageSize;
+}
+
+// SQLite counts every allocation under one process-wide lock unless told not to, and readers
+// side by side then queue on it: a store read in ranges on eight threads was no faster than on
+// one. The setting takes only before SQLite starts; a program that started it first keeps its own.
+void StopAllocationCounting() {
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 bool IsUnreservedUriChar(unsigned char c) {
@@ -116,6 +125,7 @@ bool SqliteDb::OpenPrivateCopy(const std::string& path) {
 }
 
 bool SqliteDb::Open(const std::string& uri, int flags) {
+    StopAllocationCounting();
     lastError_ = sqlite3_open_v2(uri.c_str(), &handle_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (lastError_ != SQLITE_OK) {
         lastError_ &= 0xFF;
