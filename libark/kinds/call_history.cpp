@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "contact.h"
 #include "date_text.h"
 #include "kind_support.h"
 #include "number_names.h"
 #include "parallel_build.h"
+#include "ranged_read.h"
 #include "read_context.h"
 #include "table_columns.h"
 
@@ -30,7 +32,7 @@ enum RecordColumn {
     kLocation,
     kCallType,
     kAnswered,
-    kParticipants,
+    kRecordKey,  // Z_PK, to find the call's participants by
     kRecordColumnCount
 };
 
@@ -76,18 +78,11 @@ std::string JoinedText(const std::vector<std::string>& list) {
     return text;
 }
 
-// The participants column of the call query and the join that supplies it.
-struct ParticipantsSql {
-    std::string column = "NULL";
-    std::string join;
-};
-
 // The join table of group calls and their handles is named after entity numbers
 // ("Z_2REMOTEPARTICIPANTHANDLES"), which differ between stores: it is found by its ending.
-// Devices keep that table without an index, so it is read once, grouped by call, and joined
-// (SQLite indexes the grouped rows for the join); a subquery per call scanned the whole table
-// for every call. Names within a call stay in handle order.
-ParticipantsSql ParticipantsOf(SqliteDb& db) {
+// Devices keep that table without an index, so it is read once, grouped by call, beside the
+// calls. Names within a call stay in handle order. Empty when the store has no such table.
+std::string ParticipantsSql(SqliteDb& db) {
     // table_list, not sqlite_master: statements may read only the database's own tables.
     std::string table;
     const std::string ending = "REMOTEPARTICIPANTHANDLES";
@@ -112,26 +107,46 @@ ParticipantsSql ParticipantsOf(SqliteDb& db) {
         if (endsWith("REMOTEPARTICIPANTHANDLES")) handles = column;
     }
     if (calls.empty() || handles.empty()) return {};
-    ParticipantsSql sql;
-    sql.column = "p.v";
-    sql.join = " LEFT JOIN (SELECT c, group_concat(v, char(31)) AS v FROM (SELECT j.\"" + calls +
-               "\" AS c, h.ZVALUE AS v FROM \"" + table +
-               "\" AS j JOIN ZHANDLE AS h ON h.Z_PK = j.\"" + handles +
-               "\" WHERE h.ZVALUE IS NOT NULL ORDER BY c, h.Z_PK) GROUP BY c) AS p ON p.c = r.Z_PK";
-    return sql;
+    return "SELECT c, group_concat(v, char(31)) FROM (SELECT j.\"" + calls +
+           "\" AS c, h.ZVALUE AS v FROM \"" + table + "\" AS j JOIN ZHANDLE AS h ON h.Z_PK = j.\"" +
+           handles + "\" WHERE h.ZVALUE IS NOT NULL AND c IS NOT NULL ORDER BY c, h.Z_PK) GROUP BY c";
 }
 
-// The newer store for the columns it has: provider and location came with iOS 10, the call
-// kind and the answered flag later.
+// Each group call's participants, joined by the separator, by the call's Z_PK.
+using ParticipantsByCall = std::unordered_map<int64_t, std::string>;
+
+ParticipantsByCall ReadParticipants(const std::string& path) {
+    ParticipantsByCall byCall;
+    const std::string sql = StatementFor(path, ParticipantsSql);
+    if (sql.empty()) return byCall;
+    QueryDatabase(path, {sql.c_str()}, [&byCall](const SqliteRow& row) {
+        byCall.emplace(row.Int64(0), ColumnText(row, 1));
+        return true;
+    });
+    return byCall;
+}
+
+// The newer store's calls for the columns it has (provider and location came with iOS 10, the
+// call kind and the answered flag later), without condition or order.
 std::string CallRecordSql(SqliteDb& db) {
     const std::set<std::string> r = TableColumns(db, "ZCALLRECORD");
-    const ParticipantsSql participants = ParticipantsOf(db);
     return "SELECT r.ZNAME, r.ZADDRESS, r.ZDATE, r.ZORIGINATED, r.ZDURATION, r.ZISO_COUNTRY_CODE, " +
            ColumnOr(r, "r", "ZSERVICE_PROVIDER", "NULL") + ", " +
            ColumnOr(r, "r", "ZLOCATION", "NULL") + ", " + ColumnOr(r, "r", "ZCALLTYPE", "NULL") +
-           ", " + ColumnOr(r, "r", "ZANSWERED", "NULL") + ", " + participants.column +
-           " FROM ZCALLRECORD AS r" + participants.join + " ORDER BY r.ZDATE DESC";
+           ", " + ColumnOr(r, "r", "ZANSWERED", "NULL") + ", " + ColumnOr(r, "r", "Z_PK", "NULL") +
+           " FROM ZCALLRECORD AS r";
 }
+
+// The calls, newest first, of those that meet condition ("" for all).
+std::string OrderedCalls(const std::string& records, const std::string& condition) {
+    return records + (condition.empty() ? "" : " WHERE " + condition) + " ORDER BY r.ZDATE DESC";
+}
+
+// The dates in the order the calls are read, to cut them into ranges by.
+const char* const kCallDatesSql = "SELECT ZDATE FROM ZCALLRECORD ORDER BY ZDATE DESC";
+
+// Stores this large are read in ranges of dates side by side.
+constexpr size_t kRangedCalls = 10000;
 
 // Below this many calls a thread costs more than it saves.
 constexpr size_t kCallsPerChunk = 256;
@@ -156,6 +171,33 @@ const char* OriginatedType(const SqliteRow& row, int column) {
         default:
             return "Unknown";
     }
+}
+
+// CallHistory.storedata counts seconds since 2001, with a fraction that is dropped. Runs on
+// the build workers when the store is read in ranges.
+std::unique_ptr<Call> CallOfRecord(const SqliteRow& row, const ParticipantsByCall& participants) {
+    auto call = std::make_unique<Call>();
+    call->name = ColumnText(row, 0);
+    call->address = ColumnText(row, 1);
+    call->date = TakeText(Convert2001GMTtoDate(ColumnInt32(row, 2)));
+    call->type = OriginatedType(row, 3);
+    call->duration = DurationText(row.Int64(4));
+    call->countryCode = ColumnText(row, 5);
+    call->networkCode = ColumnText(row, 6);
+    call->location = ColumnText(row, 7);
+    if (row.ColumnCount() >= kRecordColumnCount) {
+        call->callKind = CallKindName(row);
+        // Only an incoming call can be missed; stores without the flag say nothing of it.
+        call->missed = !row.IsNull(kAnswered) && row.Int64(kAnswered) == 0 &&
+                       !row.IsNull(kOriginated) && row.Int64(kOriginated) == 0;
+        const auto found = participants.find(row.Int64(kRecordKey));
+        if (found != participants.end()) {
+            call->participantList = SplitParticipants(found->second);
+            call->participants = JoinedText(call->participantList);
+            call->participantNames = call->participants;
+        }
+    }
+    return call;
 }
 
 }  // namespace
@@ -186,17 +228,49 @@ void CallHistory::AddCallHistoryList(void* device, const std::string& path) {
 }
 
 void CallHistory::AddCallHistoryStoreListiOS9(void* device, const std::string& path) {
-    auto onRow = [this](const SqliteRow& row) { return CallRecordCallback(row); };
+    const ParticipantsByCall none;
+    auto onRow = [this, &none](const SqliteRow& row) {
+        calls_.push_back(CallOfRecord(row, none));
+        return true;
+    };
     if (QueryDatabase(path, {kCallRecordIos9Sql}, onRow)) NameCalls(device);
 }
 
 // The statement is written for the columns the store has; a store it cannot read is read
-// with the iOS 9 statement rather than lost.
+// with the iOS 9 statement rather than lost. A large store is read in ranges side by side.
 void CallHistory::AddCallHistoryStoreListiOS10(void* device, const std::string& path) {
     // Empty when the store does not open; the query then says why.
-    const std::string newest = StatementFor(path, CallRecordSql);
-    auto onRow = [this](const SqliteRow& row) { return CallRecordCallback(row); };
-    if (QueryDatabase(path, {newest.c_str(), kCallRecordIos9Sql}, onRow)) NameCalls(device);
+    const std::string records = StatementFor(path, CallRecordSql);
+    const ParticipantsByCall participants = ReadParticipants(path);
+    bool complete = false;
+    if (!ReadRecordsInRanges(path, records, participants, &complete)) {
+        const std::string newest = records.empty() ? records : OrderedCalls(records, "");
+        auto onRow = [this, &participants](const SqliteRow& row) {
+            calls_.push_back(CallOfRecord(row, participants));
+            return true;
+        };
+        complete = QueryDatabase(path, {newest.c_str(), kCallRecordIos9Sql}, onRow);
+    }
+    if (complete) NameCalls(device);
+}
+
+// False when the store is not worth cutting or its index does not allow it; otherwise the
+// calls of the ranges are added in order, and *complete says whether every range was read.
+bool CallHistory::ReadRecordsInRanges(const std::string& path, const std::string& records,
+                                      const ParticipantsByCall& participants, bool* complete) {
+    if (records.empty()) return false;
+    RangedRead read{path, kCallDatesSql, "r.ZDATE", kRangedCalls,
+                    [&records](const std::string& range) { return OrderedCalls(records, range); }};
+    read.descending = true;
+    const std::vector<std::string> ranges = RangeConditions(read);
+    if (ranges.empty()) return false;
+    const auto decode = [&participants](const SqliteRow& row) {
+        return CallOfRecord(row, participants);
+    };
+    for (auto& range : ReadRangeRows<std::unique_ptr<Call>>(read, ranges, decode, complete)) {
+        for (auto& call : range) calls_.push_back(std::move(call));
+    }
+    return true;
 }
 
 // call_history.db counts seconds since 1970.
@@ -209,30 +283,6 @@ bool CallHistory::CallCallback(const SqliteRow& row) {
     call->duration = DurationText(row.Int64(4));
     call->countryCode = ColumnText(row, 5);
     call->networkCode = ColumnText(row, 6);
-    calls_.push_back(std::move(call));
-    return true;
-}
-
-// CallHistory.storedata counts seconds since 2001, with a fraction that is dropped.
-bool CallHistory::CallRecordCallback(const SqliteRow& row) {
-    auto call = std::make_unique<Call>();
-    call->name = ColumnText(row, 0);
-    call->address = ColumnText(row, 1);
-    call->date = TakeText(Convert2001GMTtoDate(ColumnInt32(row, 2)));
-    call->type = OriginatedType(row, 3);
-    call->duration = DurationText(row.Int64(4));
-    call->countryCode = ColumnText(row, 5);
-    call->networkCode = ColumnText(row, 6);
-    call->location = ColumnText(row, 7);
-    if (row.ColumnCount() >= kRecordColumnCount) {
-        call->callKind = CallKindName(row);
-        // Only an incoming call can be missed; stores without the flag say nothing of it.
-        call->missed = !row.IsNull(kAnswered) && row.Int64(kAnswered) == 0 &&
-                       !row.IsNull(kOriginated) && row.Int64(kOriginated) == 0;
-        call->participantList = SplitParticipants(ColumnText(row, kParticipants));
-        call->participants = JoinedText(call->participantList);
-        call->participantNames = call->participants;
-    }
     calls_.push_back(std::move(call));
     return true;
 }

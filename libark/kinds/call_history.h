@@ -2,8 +2,10 @@
 #define LIBARK_KINDS_CALL_HISTORY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kind.h"
@@ -50,8 +52,10 @@ private:
     void AddCallHistoryList(void* device, const std::string& path);
     void AddCallHistoryStoreListiOS9(void* device, const std::string& path);
     void AddCallHistoryStoreListiOS10(void* device, const std::string& path);
+    bool ReadRecordsInRanges(const std::string& path, const std::string& records,
+                             const std::unordered_map<int64_t, std::string>& participants,
+                             bool* complete);
     bool CallCallback(const SqliteRow& row);
-    bool CallRecordCallback(const SqliteRow& row);
     void NameCalls(void* device);
     plist_t ConvertToPlist() const;
 

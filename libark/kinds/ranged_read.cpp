@@ -1,7 +1,9 @@
 #include "ranged_read.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "kind_support.h"
 #include "parallel_build.h"
@@ -30,43 +32,79 @@ bool UsesStoreIndexes(SqliteDb& db, const std::string& sql) {
     return planned && !builds;
 }
 
+// A value of the column as SQLite compares it; only numbers can be cut at.
 struct OrderedValue {
+    bool number;
     bool integer;
-    int64_t value;
+    int64_t integerValue;
+    double realValue;
+
+    // Exact for every integer and every double, so mixed columns compare as SQLite does.
+    long double Compared() const {
+        return integer ? static_cast<long double>(integerValue)
+                       : static_cast<long double>(realValue);
+    }
 };
 
 std::vector<OrderedValue> ValuesInOrder(SqliteDb& db, const char* sql) {
     std::vector<OrderedValue> values;
     db.ForEachRow(sql, [&values](const SqliteRow& row) {
-        values.push_back({row.IsInteger(0), row.Int64(0)});
+        const bool integer = row.IsInteger(0);
+        const bool number = row.IsNumber(0);
+        values.push_back({number, integer, integer ? row.Int64(0) : 0,
+                          number && !integer ? row.Double(0) : 0.0});
         return true;
     });
     return values;
 }
 
-// The values at which ranges begin, increasing; empty when one falls on a value that is not an
-// integer (rare enough that such a column is read whole).
-std::vector<int64_t> Cuts(const std::vector<OrderedValue>& values, size_t ranges) {
-    std::vector<int64_t> cuts;
+// The value as an SQL literal that reads back as the same number; empty for an infinity, which
+// has none.
+std::string LiteralOf(const OrderedValue& value) {
+    if (value.integer) return std::to_string(value.integerValue);
+    if (!std::isfinite(value.realValue)) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value.realValue);
+    return text;
+}
+
+// The literals at which ranges begin, in the statement's order (increasing, or decreasing for a
+// descending one); empty when one falls on a value that is not a finite number (rare enough that
+// such a column is read whole).
+std::vector<std::string> Cuts(const std::vector<OrderedValue>& values, size_t ranges,
+                              bool descending) {
+    std::vector<std::string> cuts;
+    const OrderedValue* last = nullptr;
     for (size_t i = 1; i < ranges; ++i) {
         const OrderedValue& at = values[i * values.size() / ranges];
-        if (!at.integer) return {};
-        if (cuts.empty() || at.value > cuts.back()) cuts.push_back(at.value);
+        if (!at.number) return {};
+        const bool further = last == nullptr || (descending ? at.Compared() < last->Compared()
+                                                            : at.Compared() > last->Compared());
+        if (!further) continue;
+        std::string literal = LiteralOf(at);
+        if (literal.empty()) return {};
+        cuts.push_back(std::move(literal));
+        last = &at;
     }
     return cuts;
 }
 
-// Together the conditions take every row once: NULL sorts first and text after all numbers.
-std::vector<std::string> ConditionsAt(const std::vector<int64_t>& cuts, const std::string& column) {
+// Together the conditions take every row once: NULL sorts before every number and text after
+// all of them, so NULL joins the range of the least numbers and text that of the greatest.
+std::vector<std::string> ConditionsAt(const std::vector<std::string>& cuts,
+                                      const std::string& column, bool descending) {
     std::vector<std::string> conditions;
     if (cuts.empty()) return conditions;
-    conditions.push_back("(" + column + " < " + std::to_string(cuts.front()) + " or " + column +
-                         " is null)");
+    const std::string least = "(" + column + " < " + (descending ? cuts.back() : cuts.front()) +
+                              " or " + column + " is null)";
+    const std::string greatest = column + " >= " + (descending ? cuts.front() : cuts.back());
+    conditions.push_back(descending ? greatest : least);
     for (size_t i = 1; i < cuts.size(); ++i) {
-        conditions.push_back("(" + column + " >= " + std::to_string(cuts[i - 1]) + " and " +
-                             column + " < " + std::to_string(cuts[i]) + ")");
+        const std::string& low = descending ? cuts[i] : cuts[i - 1];
+        const std::string& high = descending ? cuts[i - 1] : cuts[i];
+        conditions.push_back("(" + column + " >= " + low + " and " + column + " < " + high + ")");
     }
-    conditions.push_back(column + " >= " + std::to_string(cuts.back()));
+    conditions.push_back(descending ? least : greatest);
     return conditions;
 }
 
@@ -81,8 +119,8 @@ std::vector<std::string> RangeConditions(const RangedRead& read) {
     }
     const std::vector<OrderedValue> values = ValuesInOrder(db, read.orderedValues);
     if (values.size() < std::max<size_t>(read.minRows, 2)) return {};
-    std::vector<std::string> conditions =
-        ConditionsAt(Cuts(values, workers * kRangesPerWorker), read.column);
+    std::vector<std::string> conditions = ConditionsAt(
+        Cuts(values, workers * kRangesPerWorker, read.descending), read.column, read.descending);
     if (conditions.empty() || !UsesStoreIndexes(db, read.statementOf(conditions.back()))) {
         return {};
     }

@@ -1,7 +1,7 @@
 #ifndef LIBARK_KINDS_RANGED_READ_H
 #define LIBARK_KINDS_RANGED_READ_H
 
-// A large statement whose rows come in the order of an indexed integer column, read on the
+// A large statement whose rows come in the order of an indexed numeric column, read on the
 // build workers: the column's values are cut into ranges of about as many rows each, every range
 // is read by one worker on a connection of its own, and the caller takes the ranges in order.
 // Stepping the rows and decoding their values is most of such a read, and it divides.
@@ -20,11 +20,12 @@ struct RangedRead {
     size_t minRows;             // below this many values the read stays on one thread
     // The statement with a condition on the column that keeps one range of its rows.
     std::function<std::string(const std::string& condition)> statementOf;
+    bool descending = false;  // the statement orders by the column descending
 };
 
 // Conditions on read.column that cut its rows into consecutive ranges, in order, for the build
-// workers; empty when the statement is better read whole: few rows, values that are not all
-// integers where cut, or a plan that sorts or builds an index at every run (no index of the
+// workers; empty when the statement is better read whole: few rows, values that are not finite
+// numbers where cut, or a plan that sorts or builds an index at every run (no index of the
 // store's own to read a range by).
 std::vector<std::string> RangeConditions(const RangedRead& read);
 
@@ -37,5 +38,25 @@ std::vector<std::string> RangeConditions(const RangedRead& read);
 bool ReadRanges(const RangedRead& read, const std::vector<std::string>& conditions,
                 const std::function<bool(size_t range, const SqliteRow& row)>& onRow,
                 size_t* usable);
+
+// ReadRanges with each row turned into a Row by decode on the worker that reads it: the rows of
+// each range, ranges in order, as far as a read on one thread would have delivered them.
+// *complete is what ReadRanges returns.
+template <typename Row, typename Decode>
+std::vector<std::vector<Row>> ReadRangeRows(const RangedRead& read,
+                                            const std::vector<std::string>& conditions,
+                                            const Decode& decode, bool* complete) {
+    std::vector<std::vector<Row>> rows(conditions.size());
+    size_t usable = 0;
+    *complete = ReadRanges(
+        read, conditions,
+        [&rows, &decode](size_t range, const SqliteRow& row) {
+            rows[range].push_back(decode(row));
+            return true;
+        },
+        &usable);
+    rows.resize(usable);
+    return rows;
+}
 
 #endif

@@ -36,13 +36,15 @@ constexpr double kNow = 732099600;  // 2024-03-14 in seconds since 2001
 constexpr int kRows = 3000;         // per store: many chunks of every kind
 constexpr int kChats = 64;
 constexpr int kMessages = 24000;   // enough for the store to be read in ranges of dates
+constexpr int kCalls = 12000;      // the same for calls
 
 void AddCalls(BackupBuilder& backup, const std::string& scratch) {
-    std::vector<CallRecordRow> rows(kRows);
-    for (int i = 0; i < kRows; ++i) {
+    std::vector<CallRecordRow> rows(kCalls);
+    for (int i = 0; i < kCalls; ++i) {
         rows[i].address = "+1555" + std::to_string(1000000 + i % 700);
-        // Equal dates in runs of three, so that rows of one date keep their order too.
-        rows[i].date = kNow - (i / 3) * 60.0;
+        // Equal dates in runs of three, so that rows of one date keep their order too; with
+        // fractions of a second, as devices write them, so that ranges are cut at reals.
+        rows[i].date = kNow - (i / 3) * 60.25;
         rows[i].originated = i % 2;
         rows[i].duration = i % 900;
         rows[i].isoCountryCode = "us";
@@ -167,7 +169,7 @@ TEST(ParallelBuildTest, LargeTreesAreTheSerialTreesByteForByte) {
             const char* name;
             uint32_t least;  // items enough for many chunks
         } kinds[] = {
-            {kContentCallHistory, "calls", kRows},
+            {kContentCallHistory, "calls", kCalls},
             {kContentSafari, "safari", format == ManifestFormat::kDb ? uint32_t{kRows} : 0u},
             {kContentMessages, "messages", kChats},
             {kContentCameraRoll, "camera roll", kRows / 2},

@@ -1,6 +1,6 @@
 // Reading a statement in ranges of an indexed column on several threads gives every row once,
-// in the order of one read, whatever values the column holds; and it reads whole what would
-// cost more in ranges.
+// in the order of one read, ascending or descending, whatever values the column holds; and it
+// reads whole what would cost more in ranges.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -30,18 +30,27 @@ protected:
         return dir_.Path() + "store.db";
     }
 
-    static RangedRead ReadOf(const std::string& path, size_t minRows = 4) {
-        return {path, "select v from t order by v", "v", minRows, [](const std::string& range) {
-                    return "select id, quote(v) from t where " + range + " order by v, id";
-                }};
+    // The column's order, and the rows of equal values in the order of the index (by id).
+    static std::string Order(bool descending) {
+        return descending ? " order by v desc, id desc" : " order by v, id";
+    }
+
+    static RangedRead ReadOf(const std::string& path, size_t minRows = 4, bool descending = false) {
+        RangedRead read{path, descending ? "select v from t order by v desc" : "select v from t order by v",
+                        "v", minRows, [descending](const std::string& range) {
+                            return "select id, quote(v) from t where " + range + Order(descending);
+                        }};
+        read.descending = descending;
+        return read;
     }
 
     // Rows "id:value" as one read on this thread gives them.
-    static std::vector<std::string> WholeRead(const std::string& path) {
+    static std::vector<std::string> WholeRead(const std::string& path, bool descending) {
         std::vector<std::string> rows;
         SqliteDb db;
         EXPECT_TRUE(db.OpenReadOnly(path));
-        db.ForEachRow("select id, quote(v) from t order by v, id", [&rows](const SqliteRow& row) {
+        const std::string sql = "select id, quote(v) from t" + Order(descending);
+        db.ForEachRow(sql.c_str(), [&rows](const SqliteRow& row) {
             rows.push_back(std::string(row.Text(0)) + ":" + row.Text(1));
             return true;
         });
@@ -86,13 +95,21 @@ TEST_F(RangedReadTest, RangesTogetherAreTheWholeReadInOrder) {
         {"mixed values", {"null", "5", "1.5", "'text'", "null", "2", "x'00'", "-7", "3", "4",
                           "9223372036854775807", "-9223372036854775808", "6", "7", "8", "9",
                           "10", "11", "12", "13"}},
+        // Dates with fractions of a second: every cut falls on a real, written so that it reads
+        // back as the same number.
+        {"reals", {"724000000.123456789", "724000000.123456788", "0.1", "0.30000000000000004",
+                   "1e-300", "-2.5", "724000001.5", "724000000.5", "3.14159", "2.71828",
+                   "1e300", "-1e300", "6.02214076e23", "1.5", "1.5", "1.5"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Store(c.values);
-        const std::vector<std::string> ranges = RangeConditions(ReadOf(path));
-        ASSERT_GE(ranges.size(), 2u);
-        EXPECT_EQ(WholeRead(path), RangedRows(ReadOf(path), ranges));
+        for (const bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (descending ? ", descending" : ", ascending"));
+            const std::string path = Store(c.values);
+            const RangedRead read = ReadOf(path, 4, descending);
+            const std::vector<std::string> ranges = RangeConditions(read);
+            ASSERT_GE(ranges.size(), 2u);
+            EXPECT_EQ(WholeRead(path, descending), RangedRows(read, ranges));
+        }
     }
 }
 
@@ -100,6 +117,9 @@ TEST_F(RangedReadTest, ReadWholeWhenRangesWouldCostMore) {
     const std::vector<std::string> values = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
     EXPECT_TRUE(RangeConditions(ReadOf(Store(values), 100)).empty()) << "few rows";
     EXPECT_TRUE(RangeConditions(ReadOf(Store(values, false))).empty()) << "no index: every range sorts";
+    const std::vector<std::string> infinite(9, "9e999");
+    EXPECT_TRUE(RangeConditions(ReadOf(Store(infinite))).empty())
+        << "a cut on an infinity, which no literal reads back as";
     SetParallelBuildWorkers(1);
     EXPECT_TRUE(RangeConditions(ReadOf(Store(values))).empty()) << "one worker";
 }
@@ -114,7 +134,7 @@ TEST_F(RangedReadTest, AFailedRangeEndsTheRead) {
     const std::string broken = ranges[1];
     read.statementOf = [broken](const std::string& range) {
         return range == broken ? std::string("select id, v from missing_table")
-                               : "select id, v from t where " + range + " order by v, id";
+                               : "select id, v from t where " + range + Order(false);
     };
     size_t usable = 0;
     EXPECT_FALSE(ReadRanges(read, ranges, [](size_t, const SqliteRow&) { return true; }, &usable));
