@@ -76,6 +76,34 @@ TEST(DateTextTest, TextsMatchStrftimeAcrossTheRange) {
     }
 }
 
+// Dates converted one after another, as readers convert a store's rows, in both directions and
+// through every change of offset of a year: the same texts as the C library's own conversion of
+// each date alone, in zones with summer time of an hour or of half an hour, without summer time,
+// and in one that counts leap seconds.
+TEST(DateTextTest, RunsOfDatesMatchTheCLibraryThroughOffsetChanges) {
+    auto expected = [](time_t instant) {
+        struct tm local {};
+        localtime_r(&instant, &local);
+        char text[32];
+        std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+        return std::string(text);
+    };
+    constexpr int32_t k2024 = 725760000;  // 2024-01-01 00:00 UTC in seconds since 2001
+    constexpr int32_t kYear = 366 * 86400;
+    constexpr int32_t kStep = 307;  // several dates an hour
+    for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+                             "Asia/Kolkata", "right/Europe/Berlin"}) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        for (int32_t s = k2024; s <= k2024 + kYear; s += kStep) {
+            ASSERT_EQ(expected(978307200LL + s), DateText2001(s)) << s;
+        }
+        for (int32_t s = k2024 + kYear; s >= k2024; s -= kStep) {
+            ASSERT_EQ(expected(978307200LL + s), DateText2001(s)) << s;
+        }
+    }
+}
+
 TEST(DateTextTest, CurrentDatePadsTheDayWithABlank) {
     const std::string text = Str(Own(GetCurrentDate()));
     const time_t now = std::time(nullptr);
