@@ -87,7 +87,7 @@ private:
     static bool ReadJoinedStore(const BackupDevice* device, ChatMap* map, const std::string& path);
     static bool MessageCallback(ChatMap* map, const SqliteRow& row);
     static bool MadridMessageCallback(ChatMap* map, const SqliteRow& row);
-    static void NameChats(NumberNames* names, const ChatMap& map);
+    void NameChats(void* device, const ChatMap& map);
     // Releases the messages it converts.
     static void ConvertToPlist(ChatMap* map, plist_t array);
 
