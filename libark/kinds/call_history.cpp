@@ -109,7 +109,8 @@ std::string ParticipantsSql(SqliteDb& db) {
     if (calls.empty() || handles.empty()) return {};
     return "SELECT c, group_concat(v, char(31)) FROM (SELECT j.\"" + calls +
            "\" AS c, h.ZVALUE AS v FROM \"" + table + "\" AS j JOIN ZHANDLE AS h ON h.Z_PK = j.\"" +
-           handles + "\" WHERE h.ZVALUE IS NOT NULL AND c IS NOT NULL ORDER BY c, h.Z_PK) GROUP BY c";
+           handles + "\" WHERE h.ZVALUE IS NOT NULL AND j.\"" + calls +
+           "\" IS NOT NULL ORDER BY c, h.Z_PK) GROUP BY c";
 }
 
 // Each group call's participants, joined by the separator, by the call's Z_PK.
@@ -190,7 +191,8 @@ std::unique_ptr<Call> CallOfRecord(const SqliteRow& row, const ParticipantsByCal
         // Only an incoming call can be missed; stores without the flag say nothing of it.
         call->missed = !row.IsNull(kAnswered) && row.Int64(kAnswered) == 0 &&
                        !row.IsNull(kOriginated) && row.Int64(kOriginated) == 0;
-        const auto found = participants.find(row.Int64(kRecordKey));
+        const auto found = row.IsNull(kRecordKey) ? participants.end()
+                                                   : participants.find(row.Int64(kRecordKey));
         if (found != participants.end()) {
             call->participantList = SplitParticipants(found->second);
             call->participants = JoinedText(call->participantList);
