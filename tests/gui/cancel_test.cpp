@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -191,19 +193,27 @@ void CancelTest::StartLongExport(const std::string& out, ModalRecorder& modal) {
     page_->GetRecoverButton()->GetEventHandler()->ProcessEvent(press);
 }
 
+// The files in a folder, counted without reading them: the wait below must not fall behind the
+// copies it waits for.
+size_t FilesIn(const std::string& folder) {
+    const std::filesystem::directory_iterator entries(folder);
+    return static_cast<size_t>(std::distance(begin(entries), end(entries)));
+}
+
 TEST_F(CancelTest, ClosingDuringALongExportReturnsAtOnceAndStopsCopying) {
     const std::string out = user_.Path() + "out";
-    {
-        ModalRecorder modal(wxID_OK);
-        StartLongExport(out, modal);
-    }
+    // Alive to the end: an export that ended early says so in a message, which must not wait for
+    // a click.
+    ModalRecorder modal(wxID_OK);
+    StartLongExport(out, modal);
     ASSERT_EQ(page_->GetRemainingUnits(), 1) << "the export is running";
-    ASSERT_TRUE(PumpUntil([&] { return testsupport::SnapshotFolder(out).size() >= 10; }));
+    ASSERT_TRUE(PumpUntil([&] { return FilesIn(out) >= 10; }));
+    ASSERT_EQ(page_->GetRemainingUnits(), 1) << "the export is still running when closed";
 
     EXPECT_LT(CloseMs(), kCloseBoundMs);
-    const size_t copied = testsupport::SnapshotFolder(out).size();
+    const size_t copied = FilesIn(out);
     wxMilliSleep(50);
-    EXPECT_EQ(testsupport::SnapshotFolder(out).size(), copied) << "no copy after the close";
+    EXPECT_EQ(FilesIn(out), copied) << "no copy after the close";
     EXPECT_LT(copied, static_cast<size_t>(kLongExportPictures));
 }
 
