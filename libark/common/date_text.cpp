@@ -69,36 +69,41 @@ void SplitSeconds(int64_t seconds, struct tm* out) {
 // at once, where they queued on it. Each thread remembers a span of instants known to share one
 // UTC offset, and a date inside it is worked out from the offset alone. No zone changes its
 // offset twice within an hour, so an instant within an hour of the span with the span's offset
-// widens it, and one more look an hour further on carries it over the dates that follow, in
-// either direction: dense dates (a conversation, a day of calls) take the lock about twice an
-// hour of dates, sparse ones once per date as before. The span belongs to the zone it was
+// widens it; from the second such date on, one more look an hour further on carries it over the
+// dates that follow, in either direction. Dense dates (a conversation, a day of calls) take the
+// lock about twice an hour of dates; sparse ones, and pairs such as an event's start and end,
+// once per date as before. The span belongs to the zone it was
 // learnt in (names and offsets, which tzset changes), and is learnt only where the offset
 // alone gives what localtime_r gives (not in zones that count leap seconds).
 class LocalSpan {
 public:
     bool Find(time_t instant, struct tm* out) const {
-        if (!known_ || instant < first_ || instant > last_ || !SameZone()) return false;
+        if (!widened_ || instant < first_ || instant > last_ || !SameZone()) return false;
         SplitSeconds(static_cast<int64_t>(instant) + offset_, out);
         return true;
     }
 
     // Learns from instant, whose local time localtime_r gave as local.
     void Learn(time_t instant, const struct tm& local) {
-        if (!Agrees(instant, local)) {
-            known_ = false;
-            return;
-        }
         const bool near = known_ && SameZone() && local.tm_gmtoff == offset_ &&
                           instant >= first_ - kHour && instant <= last_ + kHour;
         if (!near) {
             known_ = true;
+            widened_ = false;
             first_ = last_ = instant;
             offset_ = local.tm_gmtoff;
             zone_ = Zone();
             return;
         }
-        if (instant > last_) last_ = Reach(instant, kHour);
-        if (instant < first_) first_ = Reach(instant, -kHour);
+        // Checked once a span is to serve dates, so that a lone date costs nothing more.
+        if (!widened_ && !Agrees(instant, local)) {
+            known_ = false;
+            return;
+        }
+        const time_t step = widened_ ? kHour : 0;
+        if (instant > last_) last_ = Reach(instant, step);
+        if (instant < first_) first_ = Reach(instant, -step);
+        widened_ = true;
     }
 
 private:
@@ -128,6 +133,7 @@ private:
 
     // How far from instant, up to step away, the span's offset surely holds.
     time_t Reach(time_t instant, time_t step) const {
+        if (step == 0) return instant;
         const time_t ahead = instant + step;
         struct tm local {};
         const bool same = localtime_r(&ahead, &local) != nullptr &&
@@ -135,7 +141,8 @@ private:
         return same ? ahead : instant;
     }
 
-    bool known_ = false;
+    bool known_ = false;     // a first date is held
+    bool widened_ = false;   // the span has taken in a date besides its first, and serves dates
     time_t first_ = 0;
     time_t last_ = 0;
     long offset_ = 0;
