@@ -69,10 +69,10 @@ void SplitSeconds(int64_t seconds, struct tm* out) {
 // at once, where they queued on it. Each thread remembers a span of instants known to share one
 // UTC offset, and a date inside it is worked out from the offset alone. No zone changes its
 // offset twice within an hour, so an instant within an hour of the span with the span's offset
-// widens it; from the second such date on, one more look an hour further on carries it over the
-// dates that follow, in either direction. Dense dates (a conversation, a day of calls) take the
-// lock about twice an hour of dates; sparse ones, and pairs such as an event's start and end,
-// once per date as before. The span belongs to the zone it was
+// widens it; from the second such date on, where dates come minutes apart, one more look an hour
+// further on carries it over the dates that follow, in either direction. Dense dates (a
+// conversation, a day of calls) take the lock about twice an hour of dates; sparse ones, and
+// pairs such as an event's start and end, once per date as before. The span belongs to the zone it was
 // learnt in (names and offsets, which tzset changes), and is learnt only where the offset
 // alone gives what localtime_r gives (not in zones that count leap seconds).
 class LocalSpan {
@@ -100,7 +100,9 @@ public:
             known_ = false;
             return;
         }
-        const time_t step = widened_ ? kHour : 0;
+        // Looking ahead pays only where dates come closer together than the look reaches.
+        const bool dense = widened_ && (instant - last_ < kDense || first_ - instant < kDense);
+        const time_t step = dense ? kHour : 0;
         if (instant > last_) last_ = Reach(instant, step);
         if (instant < first_) first_ = Reach(instant, -step);
         widened_ = true;
@@ -108,6 +110,7 @@ public:
 
 private:
     static constexpr time_t kHour = 3599;  // less than an hour
+    static constexpr time_t kDense = 15 * 60;
 
     struct ZoneId {
         const char* names[2];
@@ -152,9 +155,10 @@ private:
 thread_local LocalSpan tLocalSpan;
 
 bool LocalTime(time_t instant, struct tm* local) {
-    if (tLocalSpan.Find(instant, local)) return true;
+    LocalSpan& span = tLocalSpan;  // one look-up of this thread's span in a shared library
+    if (span.Find(instant, local)) return true;
     if (localtime_r(&instant, local) == nullptr) return false;
-    tLocalSpan.Learn(instant, *local);
+    span.Learn(instant, *local);
     return true;
 }
 
