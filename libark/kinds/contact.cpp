@@ -9,7 +9,9 @@
 #include "kind_support.h"
 #include "parallel_build.h"
 #include "phone_number.h"
+#include "ranged_read.h"
 #include "string_util.h"
+#include "table_columns.h"
 
 namespace {
 
@@ -204,19 +206,71 @@ void Contact::StorePersonMap(void* device) {
     }
 }
 
-void Contact::AddContactList(PersonMap* map, const std::string& path) {
-    auto onPerson = [map](const SqliteRow& row) { return PersonCallback(map, row); };
-    // A person's values come in a run of rows: the last person found is asked first.
-    PersonMap::iterator last = map->end();
-    auto onProperty = [map, &last](const SqliteRow& row) {
-        return MultiValueCallback(map, &last, row);
-    };
-    if (!QueryDatabase(path, {kPersonWithLinkSql, kPersonSql}, onPerson)) return;
-    if (!QueryDatabase(path, {kMultiValueWithPropertySql, kMultiValueSql}, onProperty)) return;
-    QueryDatabase(path, {kMultiValueEntryWithPropertySql, kMultiValueEntrySql}, onProperty);
+namespace {
+
+// The statements for the columns this address book has: persons, their values, and the parts of
+// multi-part values, read in that order. Without the database open, the newest ones, which then
+// say why they could not run.
+std::vector<std::string> ContactStatements(const std::string& path) {
+    SqliteDb db;
+    const bool open = OpenDeviceDatabase(path, &db);
+    const bool link = !open || TableColumns(db, "ABPerson").count("PERSONLINK") != 0;
+    const bool property = !open || TableColumns(db, "ABMultiValue").count("PROPERTY") != 0;
+    return {link ? kPersonWithLinkSql : kPersonSql,
+            property ? kMultiValueWithPropertySql : kMultiValueSql,
+            property ? kMultiValueEntryWithPropertySql : kMultiValueEntrySql};
 }
 
-bool Contact::PersonCallback(PersonMap* map, const SqliteRow& row) {
+// One value row, decoded on the worker that read it.
+struct ValueRow {
+    int32_t recordId;
+    std::string label;
+    std::string value;
+    std::string kind;
+};
+
+ValueRow DecodeValueRow(const SqliteRow& row) {
+    return {ColumnInt32(row, 0), PropertyLabel(row.Text(1)), PropertyValue(row.Text(2)),
+            ValueKind(row)};
+}
+
+}  // namespace
+
+// The three statements run side by side on the build workers, their rows decoded there; the
+// persons, then their values in the statements' order, are filed here. As read one after the
+// other, a statement that fails keeps the rows it gave and the later ones count for nothing.
+void Contact::AddContactList(PersonMap* map, const std::string& path) {
+    std::vector<std::unique_ptr<Person>> persons;
+    std::vector<std::vector<ValueRow>> values(2);
+    size_t usable = 0;
+    ReadSideBySide(
+        path, ContactStatements(path),
+        [&persons, &values](size_t statement, const SqliteRow& row) {
+            if (statement == 0) {
+                persons.push_back(PersonOf(row));
+            } else {
+                values[statement - 1].push_back(DecodeValueRow(row));
+            }
+            return true;
+        },
+        &usable);
+    if (usable == 0) return;
+    for (std::unique_ptr<Person>& person : persons) {
+        const int32_t recordId = person->recordId;
+        // Rows come in record id order: the end is the place to try first.
+        map->insert_or_assign(map->end(), recordId, std::move(person));
+    }
+    // A person's values come in a run of rows: the last person found is asked first.
+    PersonMap::iterator last = map->end();
+    for (size_t statement = 1; statement < usable; ++statement) {
+        for (ValueRow& row : values[statement - 1]) {
+            AddValue(map, &last, row.recordId, {std::move(row.label), std::move(row.value)},
+                     std::move(row.kind));
+        }
+    }
+}
+
+std::unique_ptr<Person> Contact::PersonOf(const SqliteRow& row) {
     auto person = std::make_unique<Person>();
     person->recordId = ColumnInt32(row, 0);
     person->name = TakeDeleted(row.Text(1), " ", " ");
@@ -230,27 +284,22 @@ bool Contact::PersonCallback(PersonMap* map, const SqliteRow& row) {
     if (row.ColumnCount() > kPersonLinkColumn && !row.IsNull(kPersonLinkColumn)) {
         person->personLink = ColumnInt32(row, kPersonLinkColumn);
     }
-    const int32_t recordId = person->recordId;
-    // Rows come in record id order: the end is the place to try first.
-    map->insert_or_assign(map->end(), recordId, std::move(person));
-    return true;
+    return person;
 }
 
-bool Contact::MultiValueCallback(PersonMap* map, PersonMap::iterator* last,
-                                 const SqliteRow& row) {
-    const int32_t recordId = ColumnInt32(row, 0);
+void Contact::AddValue(PersonMap* map, PersonMap::iterator* last, int32_t recordId,
+                       std::pair<std::string, std::string> property, std::string kind) {
     if (*last == map->end() || (*last)->first != recordId) *last = map->find(recordId);
     const auto found = *last;
-    if (found == map->end() || !VoCheckAlive(found->second.get())) return true;
+    if (found == map->end() || !VoCheckAlive(found->second.get())) return;
     Person* person = found->second.get();
     // Most persons have a few values: room for them at once instead of growing one by one.
     if (person->properties.empty()) {
         person->properties.reserve(kValuesReserved);
         person->propertyKinds.reserve(kValuesReserved);
     }
-    person->properties.emplace_back(PropertyLabel(row.Text(1)), PropertyValue(row.Text(2)));
-    person->propertyKinds.push_back(ValueKind(row));
-    return true;
+    person->properties.push_back(std::move(property));
+    person->propertyKinds.push_back(std::move(kind));
 }
 
 // One person held in two linked accounts is listed once, under its lowest record id, with the

@@ -75,9 +75,10 @@ private:
 
     void StorePersonMap(void* device);
     static void AddContactList(PersonMap* map, const std::string& path);
-    static bool PersonCallback(PersonMap* map, const SqliteRow& row);
-    static bool MultiValueCallback(PersonMap* map, PersonMap::iterator* last,
-                                   const SqliteRow& row);
+    static std::unique_ptr<Person> PersonOf(const SqliteRow& row);
+    // Files one value (label and value) of kind under the person of recordId.
+    static void AddValue(PersonMap* map, PersonMap::iterator* last, int32_t recordId,
+                         std::pair<std::string, std::string> property, std::string kind);
     static void ConvertToPlist(const PersonMap& map, plist_t array);
     void BuildPhoneIndexes();
 

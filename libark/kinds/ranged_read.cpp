@@ -130,24 +130,29 @@ std::vector<std::string> RangeConditions(const RangedRead& read) {
 bool ReadRanges(const RangedRead& read, const std::vector<std::string>& conditions,
                 const std::function<bool(size_t range, const SqliteRow& row)>& onRow,
                 size_t* usable) {
-    *usable = 0;
-    DatabaseOpening opening;
-    if (!ResolveDeviceDatabase(read.path, &opening)) return false;
-    const std::string& path = read.path;
     std::vector<std::string> statements;
     for (const std::string& condition : conditions) {
         statements.push_back(read.statementOf(condition));
     }
+    return ReadSideBySide(read.path, statements, onRow, usable);
+}
+
+bool ReadSideBySide(const std::string& path, const std::vector<std::string>& statements,
+                    const std::function<bool(size_t statement, const SqliteRow& row)>& onRow,
+                    size_t* usable) {
+    *usable = 0;
+    DatabaseOpening opening;
+    if (!ResolveDeviceDatabase(path, &opening)) return false;
     constexpr int kNotRun = -1;
-    std::vector<int> results(conditions.size(), kNotRun);
-    ForEachChunk(conditions.size(), 1, [&](size_t begin, size_t end) {
-        for (size_t range = begin; range < end; ++range) {
+    std::vector<int> results(statements.size(), kNotRun);
+    ForEachChunk(statements.size(), 1, [&](size_t begin, size_t end) {
+        for (size_t index = begin; index < end; ++index) {
             SqliteDb db;
             const bool ran = opening.Open(&db) &&
-                            db.ForEachRow(statements[range].c_str(), [&](const SqliteRow& row) {
-                                return onRow(range, row);
+                            db.ForEachRow(statements[index].c_str(), [&](const SqliteRow& row) {
+                                return onRow(index, row);
                             });
-            results[range] = ran ? SQLITE_OK : db.LastError();
+            results[index] = ran ? SQLITE_OK : db.LastError();
         }
     });
     // As a read on one thread would: the rows up to the first failure stay, none after it.

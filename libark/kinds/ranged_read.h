@@ -39,6 +39,12 @@ bool ReadRanges(const RangedRead& read, const std::vector<std::string>& conditio
                 const std::function<bool(size_t range, const SqliteRow& row)>& onRow,
                 size_t* usable);
 
+// Runs the statements side by side on the build workers in the same way, each on a connection of
+// its own: the contract of ReadRanges, statement for range.
+bool ReadSideBySide(const std::string& path, const std::vector<std::string>& statements,
+                    const std::function<bool(size_t statement, const SqliteRow& row)>& onRow,
+                    size_t* usable);
+
 // ReadRanges with each row turned into a Row by decode on the worker that reads it: the rows of
 // each range, ranges in order, as far as a read on one thread would have delivered them.
 // *complete is what ReadRanges returns.
