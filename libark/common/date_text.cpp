@@ -72,8 +72,8 @@ void SplitSeconds(int64_t seconds, struct tm* out) {
 // widens it; from the second such date on, where dates come minutes apart, one more look an hour
 // further on carries it over the dates that follow, in either direction. Dense dates (a
 // conversation, a day of calls) take the lock about twice an hour of dates; sparse ones, and
-// pairs such as an event's start and end, once per date as before. The span belongs to the zone it was
-// learnt in (names and offsets, which tzset changes), and is learnt only where the offset
+// pairs such as an event's start and end, once per date as before. The span belongs to the zone
+// it was learnt in (names and offsets, which tzset changes), and is learnt only where the offset
 // alone gives what localtime_r gives (not in zones that count leap seconds).
 class LocalSpan {
 public:
@@ -101,8 +101,8 @@ public:
             return;
         }
         // Looking ahead pays only where dates come closer together than the look reaches.
-        const bool dense = widened_ && (instant - last_ < kDense || first_ - instant < kDense);
-        const time_t step = dense ? kHour : 0;
+        const time_t gap = instant > last_ ? instant - last_ : first_ - instant;
+        const time_t step = widened_ && gap < kDense ? kHour : 0;
         if (instant > last_) last_ = Reach(instant, step);
         if (instant < first_) first_ = Reach(instant, -step);
         widened_ = true;

@@ -51,28 +51,30 @@ TEST(DateTextTest, DeviceAndUnixEpochsInSeveralZones) {
     }
 }
 
+// The C library's own text of instant in local time, for comparison.
+std::string Expected(time_t instant) {
+    struct tm local {};
+    localtime_r(&instant, &local);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+    return std::string(text);
+}
+
 // Every field of the text against the C library's own formatting, over the whole range of
 // device dates (1901 to 2069 for the two epochs) in a zone with summer time.
 TEST(DateTextTest, TextsMatchStrftimeAcrossTheRange) {
     ScopedTimeZone zone("Europe/Berlin");
-    auto expected = [](time_t instant) {
-        struct tm local {};
-        localtime_r(&instant, &local);
-        char text[32];
-        std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
-        return std::string(text);
-    };
     constexpr int32_t kStep = 7919 * 127;  // odd, so every field takes many values
     for (int64_t s = 0; s <= INT32_MAX - 978307200LL; s += kStep) {
         const int32_t seconds = static_cast<int32_t>(s);
-        ASSERT_EQ(expected(978307200LL + seconds), Str(Own(Convert2001GMTtoDate(seconds))))
+        ASSERT_EQ(Expected(978307200LL + seconds), Str(Own(Convert2001GMTtoDate(seconds))))
             << seconds;
-        ASSERT_EQ(expected(978307200LL + seconds), DateText2001(seconds)) << seconds;
+        ASSERT_EQ(Expected(978307200LL + seconds), DateText2001(seconds)) << seconds;
     }
     EXPECT_EQ(Str(Own(Convert2001GMTtoDate(-5))), DateText2001(-5));
     for (int64_t s = INT32_MIN; s <= INT32_MAX; s += kStep * 16) {
         const int32_t seconds = static_cast<int32_t>(s);
-        ASSERT_EQ(expected(seconds), Str(Own(Convert1900GMTDate(seconds)))) << seconds;
+        ASSERT_EQ(Expected(seconds), Str(Own(Convert1900GMTDate(seconds)))) << seconds;
     }
 }
 
@@ -81,13 +83,6 @@ TEST(DateTextTest, TextsMatchStrftimeAcrossTheRange) {
 // each date alone, in zones with summer time of an hour or of half an hour, without summer time,
 // and in one that counts leap seconds.
 TEST(DateTextTest, RunsOfDatesMatchTheCLibraryThroughOffsetChanges) {
-    auto expected = [](time_t instant) {
-        struct tm local {};
-        localtime_r(&instant, &local);
-        char text[32];
-        std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
-        return std::string(text);
-    };
     constexpr int32_t k2024 = 725760000;  // 2024-01-01 00:00 UTC in seconds since 2001
     constexpr int32_t kYear = 366 * 86400;
     constexpr int32_t kStep = 307;  // several dates an hour
@@ -96,10 +91,10 @@ TEST(DateTextTest, RunsOfDatesMatchTheCLibraryThroughOffsetChanges) {
         SCOPED_TRACE(name);
         ScopedTimeZone zone(name);
         for (int32_t s = k2024; s <= k2024 + kYear; s += kStep) {
-            ASSERT_EQ(expected(978307200LL + s), DateText2001(s)) << s;
+            ASSERT_EQ(Expected(978307200LL + s), DateText2001(s)) << s;
         }
         for (int32_t s = k2024 + kYear; s >= k2024; s -= kStep) {
-            ASSERT_EQ(expected(978307200LL + s), DateText2001(s)) << s;
+            ASSERT_EQ(Expected(978307200LL + s), DateText2001(s)) << s;
         }
     }
 }
