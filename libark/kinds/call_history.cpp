@@ -245,14 +245,19 @@ void CallHistory::AddCallHistoryStoreListiOS10(void* device, const std::string& 
     const std::string records = StatementFor(path, CallRecordSql);
     const ParticipantsByCall participants = ReadParticipants(path);
     bool complete = false;
-    if (!ReadRecordsInRanges(path, records, participants, &complete)) {
+    const auto read = [&] {
+        if (ReadRecordsInRanges(path, records, participants, &complete)) return;
         const std::string newest = records.empty() ? records : OrderedCalls(records, "");
         auto onRow = [this, &participants](const SqliteRow& row) {
             calls_.push_back(CallOfRecord(row, participants));
             return true;
         };
         complete = QueryDatabase(path, {newest.c_str(), kCallRecordIos9Sql}, onRow);
-    }
+    };
+    // The calls are named from the address book's numbers, indexed while the store is read.
+    Contact* contact = VoCheckAlive(contact_) ? contact_ : nullptr;
+    if (contact != nullptr) contact->ReadAddressBooks(device);
+    RunBeside([contact] { if (contact != nullptr) contact->IndexNumbers(); }, read);
     if (complete) NameCalls(device);
 }
 

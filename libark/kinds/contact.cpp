@@ -342,8 +342,16 @@ void Contact::ConvertToPlist(const PersonMap& map, plist_t array) {
 }
 
 void Contact::PrepareNameLookups(void* device) {
+    ReadAddressBooks(device);
+    IndexNumbers();
+}
+
+void Contact::ReadAddressBooks(void* device) {
+    if (!lookupsPrepared_ && maps_.empty()) StorePersonMap(device);
+}
+
+void Contact::IndexNumbers() {
     if (lookupsPrepared_) return;
-    if (maps_.empty()) StorePersonMap(device);
     if (phoneIndexes_.size() != maps_.size()) BuildPhoneIndexes();
     lookupsPrepared_ = true;
 }

@@ -55,6 +55,11 @@ public:
     // Reads the address books and indexes their numbers, once. After it, FindNameByPhone only
     // reads, and several threads may call it at once.
     void PrepareNameLookups(void* device);
+    // PrepareNameLookups in two steps: the address books are read within the running read, and
+    // their numbers indexed afterwards, which reads no file and touches nothing but this object,
+    // so it may run on another thread beside the read's other work.
+    void ReadAddressBooks(void* device);
+    void IndexNumbers();
 
     // Name of the first person (first address book, ascending record id, property order) with a
     // property value that holds the same number or address as phone; an organisation's card

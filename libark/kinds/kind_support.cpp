@@ -147,6 +147,10 @@ bool QueryDatabase(const std::string& path, std::initializer_list<const char*> s
     return RunStatements(path, list.data(), list.size());
 }
 
+void PreparePathLookups(const BackupDevice* device) {
+    if (const Manifest* manifest = ManifestOf(device)) manifest->IndexPaths();
+}
+
 BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relativePath) {
     const ManifestEntry* entry = EntryOfPath(device, relativePath);
     if (entry == nullptr) return BackedUpFile();

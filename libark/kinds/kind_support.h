@@ -79,6 +79,10 @@ BackedUpFile FileOfKey(const BackupDevice* device, std::string_view key);
 // hold it. Its size comes from the look that decided so.
 BackedUpFile FileOfEntry(const BackupDevice* device, const ManifestEntry& entry);
 
+// Makes FindFileByPath ready now, e.g. beside the read of a store whose rows it will resolve;
+// touches only the manifest, so any thread may call it.
+void PreparePathLookups(const BackupDevice* device);
+
 // The file the manifest records exactly under relativePath (the last such record).
 BackedUpFile FindFileByPath(const BackupDevice* device, const std::string& relativePath);
 

@@ -69,6 +69,17 @@ void ForEachChunk(size_t count, size_t minChunk,
     RunChunks(count, minChunk, context != nullptr ? context->CancelFlag() : nullptr, work);
 }
 
+void RunBeside(const std::function<void()>& beside, const std::function<void()>& work) {
+    std::thread thread;
+    try {
+        thread = std::thread(beside);
+    } catch (const std::system_error&) {
+        beside();
+    }
+    work();
+    if (thread.joinable()) thread.join();
+}
+
 // Building a tree is not cancelled: a caller gets all of it or, from its reading, nothing.
 void AppendInParallel(plist_t array, size_t count, size_t minChunk,
                       const std::function<plist_t(size_t index)>& make) {

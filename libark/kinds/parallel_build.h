@@ -26,6 +26,12 @@ size_t ParallelBuildWorkers();
 void ForEachChunk(size_t count, size_t minChunk,
                   const std::function<void(size_t begin, size_t end)>& work);
 
+// Runs beside() on a thread of its own while work() runs on the calling thread, and returns when
+// both have ended: two independent jobs of one read, such as an index built while a store is
+// read. beside must not use the read's context, which belongs to the calling thread; without
+// another thread, it runs first, on this one.
+void RunBeside(const std::function<void()>& beside, const std::function<void()>& work);
+
 // Appends make(i) for every i in [0, count) to array, in that order; make returns a node that
 // nothing else holds, or null to leave the item out. make runs on several threads at once, so
 // it may read shared data but write only to what belongs to item i.

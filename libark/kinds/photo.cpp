@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "kind_support.h"
 #include "parallel_build.h"
@@ -128,9 +128,13 @@ constexpr size_t kAssetsPerChunk = 256;
 plist_t Photo::FindContent(void* device, int selector) {
     if (assets_.empty()) {
         const auto* backup = static_cast<const BackupDevice*>(device);
-        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kPhotos)) {
-            AddPhotoList(path);
-        }
+        // The pictures are found by path: the manifest's index of paths is built meanwhile.
+        RunBeside([backup] { PreparePathLookups(backup); },
+                  [this, backup] {
+                      for (const std::string& path : KeyFilePaths(backup, DeviceFile::kPhotos)) {
+                          AddPhotoList(path);
+                      }
+                  });
         ResolveFiles(backup);
     }
     return ConvertToPlist(selector);
@@ -187,7 +191,7 @@ void Photo::ResolveFiles(const BackupDevice* device) {
         }
     });
     std::vector<std::unique_ptr<GenericAsset>> kept;
-    std::set<std::string> videos;  // relative paths of the video halves found
+    std::unordered_set<std::string> videos;  // relative paths of the video halves found
     for (size_t i = 0; i < assets_.size(); ++i) {
         if (found[i] == 0) continue;
         if (!assets_[i]->videoPath.empty()) {

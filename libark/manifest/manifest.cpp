@@ -168,12 +168,16 @@ void Manifest::ReserveEntries(size_t count) {
     entryOfKey_.Reserve(count);
 }
 
-uint32_t Manifest::LastEntryOf(std::string_view relativePath) const {
+void Manifest::IndexPaths() const {
     std::call_once(pathsIndexed_, [this] {
         paths_.Reserve(entries_.size());
         earlierOfPath_.resize(entries_.size());
         for (uint32_t i = 0; i < entries_.size(); ++i) earlierOfPath_[i] = paths_.Assign(i);
     });
+}
+
+uint32_t Manifest::LastEntryOf(std::string_view relativePath) const {
+    IndexPaths();
     return paths_.Find(relativePath);
 }
 

@@ -79,6 +79,9 @@ public:
     // The records whose files are held, in manifest order.
     std::vector<ManifestEntry> HeldEntries() const;
 
+    // Builds the index of records by path now rather than at the first lookup by path, e.g. on
+    // one thread while another reads a store; safe to call from several threads.
+    void IndexPaths() const;
     // The last record under relativePath whose file is held, or null.
     const ManifestEntry* EntryOfPath(std::string_view relativePath) const;
     // How many relative paths have a record whose file is held.
