@@ -116,6 +116,7 @@ bool ResolveWithVideo(const Resolve& resolve, GenericAsset* asset) {
         asset->videoName = WithVideoExtension(asset->fileName);
         asset->videoPath = video.path;
         asset->videoSize = video.size;
+        asset->videoRelativePath = std::move(video.relativePath);
     }
     return true;
 }
@@ -174,35 +175,49 @@ void Photo::ResolveFiles(const BackupDevice* device) {
     for (auto& asset : assets_) {
         if (inMedia(*asset)) asset->relativePath.insert(0, kMediaFolder);
     }
-    PathFragmentIndex index(device);
-    if (!std::all_of(assets_.begin(), assets_.end(),
-                     [&inMedia](const auto& asset) { return inMedia(*asset); })) {
-        index.Prepare();  // shared by the workers from here on, read only
+    // Pictures found by their exact path are resolved while the index of path fragments, which
+    // only the others need, is built beside them; the others are resolved after it.
+    std::vector<size_t> exact;
+    std::vector<size_t> others;
+    for (size_t i = 0; i < assets_.size(); ++i) {
+        (inMedia(*assets_[i]) ? exact : others).push_back(i);
     }
+    PathFragmentIndex index(device);
+    std::vector<unsigned char> found(assets_.size(), 0);  // one byte per picture, one writer each
     const auto resolve = [&](GenericAsset* asset) {
         return inMedia(*asset) ? ResolveInMedia(device, asset) : ResolveContaining(&index, asset);
     };
-    std::vector<unsigned char> found(assets_.size(), 0);  // one byte per picture, one writer each
+    const auto resolveAll = [&](const std::vector<size_t>& which) {
+        ForEachChunk(which.size(), kAssetsPerChunk, [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k) {
+                const size_t i = which[k];
+                GenericAsset* asset = assets_[i].get();
+                found[i] = ResolveWithVideo(resolve, asset);
+                if (found[i] != 0 && inMedia(*asset)) ResolveThumbnail(device, asset);
+            }
+        });
+    };
+    // From Prepare on, the workers share the index, read only.
+    RunBeside([&index, &others] { if (!others.empty()) index.Prepare(); },
+              [&resolveAll, &exact] { resolveAll(exact); });
+    resolveAll(others);
+    // A library that lists the video half as a picture of its own shows the pair once. Whether
+    // a picture is such a half is asked on the workers; the pictures shown are kept in order.
+    std::unordered_set<std::string_view> videos;
+    for (size_t i = 0; i < assets_.size(); ++i) {
+        if (found[i] != 0 && !assets_[i]->videoPath.empty()) {
+            videos.insert(assets_[i]->videoRelativePath);
+        }
+    }
+    std::vector<unsigned char> kept(assets_.size(), 0);
     ForEachChunk(assets_.size(), kAssetsPerChunk, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-            GenericAsset* asset = assets_[i].get();
-            found[i] = ResolveWithVideo(resolve, asset);
-            if (found[i] != 0 && inMedia(*asset)) ResolveThumbnail(device, asset);
+            kept[i] = found[i] != 0 && videos.count(assets_[i]->relativePath) == 0;
         }
     });
-    std::vector<std::unique_ptr<GenericAsset>> kept;
-    std::unordered_set<std::string> videos;  // relative paths of the video halves found
-    for (size_t i = 0; i < assets_.size(); ++i) {
-        if (found[i] == 0) continue;
-        if (!assets_[i]->videoPath.empty()) {
-            videos.insert(WithVideoExtension(assets_[i]->relativePath));
-        }
-        kept.push_back(std::move(assets_[i]));
-    }
-    // A library that lists the video half as a picture of its own shows the pair once.
     std::vector<std::unique_ptr<GenericAsset>> shown;
-    for (auto& asset : kept) {
-        if (videos.count(asset->relativePath) == 0) shown.push_back(std::move(asset));
+    for (size_t i = 0; i < assets_.size(); ++i) {
+        if (kept[i] != 0) shown.push_back(std::move(assets_[i]));
     }
     assets_.swap(shown);
 }

@@ -26,6 +26,7 @@ public:
     std::string videoName;
     std::string videoPath;
     uint64_t videoSize = 0;
+    std::string videoRelativePath;  // the picture's relative path with ".MOV", when found
     // The thumbnail the device made of a camera-roll picture or video, where the backup holds it.
     std::string thumbnailPath;
 };
