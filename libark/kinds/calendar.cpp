@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "date_text.h"
 #include "kind_support.h"
@@ -70,12 +71,21 @@ std::string ItemDate::Text() const { return counted ? DateText2001(seconds) : te
 plist_t Calendar::FindContent(void* device, int selector) {
     if (items_.empty()) {
         const auto* backup = static_cast<const BackupDevice*>(device);
-        for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCalendar)) {
-            AddCalendarList(path);
-        }
-        AddReminderStores(backup, [this](std::unique_ptr<CalendarItem> item) {
-            items_.push_back(std::move(item));
-        });
+        // The Reminders app's stores are read beside the calendar database; their items follow
+        // the calendar's.
+        std::vector<std::unique_ptr<CalendarItem>> reminders;
+        RunBeside(
+            [backup, &reminders] {
+                AddReminderStores(backup, [&reminders](std::unique_ptr<CalendarItem> item) {
+                    reminders.push_back(std::move(item));
+                });
+            },
+            [this, backup] {
+                for (const std::string& path : KeyFilePaths(backup, DeviceFile::kCalendar)) {
+                    AddCalendarList(path);
+                }
+            });
+        for (auto& item : reminders) items_.push_back(std::move(item));
     }
     return ConvertToPlist(selector);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -70,14 +71,28 @@ void ForEachChunk(size_t count, size_t minChunk,
 }
 
 void RunBeside(const std::function<void()>& beside, const std::function<void()>& work) {
+    ReadContext* read = ReadContext::Current();
+    const size_t inflateLeft = read != nullptr ? read->InflateBudgetLeft() : 0;
+    std::string problem;
+    size_t inflateSpent = 0;
+    const auto side = [&] {
+        if (read == nullptr) return beside();
+        ReadContext context(*read, inflateLeft, ReadContext::Beside{});
+        beside();
+        problem = context.Problem();
+        inflateSpent = inflateLeft - context.InflateBudgetLeft();
+    };
     std::thread thread;
     try {
-        thread = std::thread(beside);
+        thread = std::thread(side);
     } catch (const std::system_error&) {
+        work();
         beside();
+        return;
     }
     work();
-    if (thread.joinable()) thread.join();
+    thread.join();
+    if (read != nullptr) read->AddBeside(problem, inflateSpent);
 }
 
 // Building a tree is not cancelled: a caller gets all of it or, from its reading, nothing.

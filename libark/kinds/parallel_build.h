@@ -28,8 +28,9 @@ void ForEachChunk(size_t count, size_t minChunk,
 
 // Runs beside() on a thread of its own while work() runs on the calling thread, and returns when
 // both have ended: two independent jobs of one read, such as an index built while a store is
-// read. beside must not use the read's context, which belongs to the calling thread; without
-// another thread, it runs first, on this one.
+// read. Within a read, beside runs in a context of its own that shares the read's cancel flag
+// and files (see ReadContext::Beside), and its first problem counts after work's, as if it had
+// run second. Without another thread, it runs after work, on this one.
 void RunBeside(const std::function<void()>& beside, const std::function<void()>& work);
 
 // Appends make(i) for every i in [0, count) to array, in that order; make returns a node that

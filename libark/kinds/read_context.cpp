@@ -31,6 +31,12 @@ ReadContext::ReadContext(const std::atomic<bool>* cancel, const Manifest* manife
     g_current = this;
 }
 
+ReadContext::ReadContext(const ReadContext& of, size_t inflateLeft, Beside)
+    : cancel_(of.cancel_), manifest_(of.manifest_), encrypted_(of.encrypted_), outer_(g_current),
+      inflateLeft_(inflateLeft) {
+    g_current = this;
+}
+
 ReadContext::~ReadContext() {
     g_current = outer_;
     if (!copyFolder_.empty()) {
@@ -43,6 +49,11 @@ ReadContext* ReadContext::Current() { return g_current; }
 
 void ReadContext::NoteProblem(const std::string& text) {
     if (problem_.empty()) problem_ = text;
+}
+
+void ReadContext::AddBeside(const std::string& problem, size_t inflateSpent) {
+    if (!problem.empty()) NoteProblem(problem);
+    SpendInflateBudget(inflateSpent);
 }
 
 std::string ReadContext::DeviceNameOf(const std::string& path) const {

@@ -20,6 +20,11 @@ public:
     static constexpr size_t kInflateBudget = size_t{128} << 20;
 
     ReadContext(const std::atomic<bool>* cancel, const Manifest* manifest);
+    // The context, on its own thread, of a job that runs beside the read `of`: the same cancel
+    // flag, manifest and plain files, with problems and a budget of its own (inflateLeft, what
+    // `of` had left when the job started) until `of` takes them with AddBeside.
+    struct Beside {};
+    ReadContext(const ReadContext& of, size_t inflateLeft, Beside);
     ~ReadContext();
     ReadContext(const ReadContext&) = delete;
     ReadContext& operator=(const ReadContext&) = delete;
@@ -39,6 +44,10 @@ public:
     void SpendInflateBudget(size_t bytes) {
         inflateLeft_ -= bytes < inflateLeft_ ? bytes : inflateLeft_;
     }
+
+    // Takes in what a job beside this read met once it has ended: its first problem counts after
+    // this read's own, and the inflated bytes it spent are spent here too.
+    void AddBeside(const std::string& problem, size_t inflateSpent);
 
     // The device's name of a backed-up file ("Library/SMS/sms.db" for its hashed path), or path.
     std::string DeviceNameOf(const std::string& path) const;

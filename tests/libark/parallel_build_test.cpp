@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "message_store_fixture.h"
 #include "parallel_build.h"
 #include "photos_fixture.h"
+#include "read_context.h"
 #include "safari_fixture.h"
 #include "temp_dir.h"
 
@@ -240,6 +242,45 @@ TEST(ParallelBuildTest, AppendKeepsItemOrderAndSkipsNulls) {
         if (i % 3 != 0) expected.push_back(i);
     }
     EXPECT_EQ(expected, values);
+}
+
+// The job beside runs on another thread, in a context of its own that sees the read's cancel
+// flag; its first problem counts after the work's, as if it had run second. Outside a read it
+// runs without a context.
+TEST(ParallelBuildTest, RunBesideSharesTheReadAndOrdersItsProblems) {
+    const struct {
+        const char* work;    // problem noted by the work, "" for none
+        const char* beside;  // problem noted beside it
+        const char* kept;
+    } cases[] = {{"", "", ""}, {"work", "", "work"}, {"", "beside", "beside"},
+                 {"work", "beside", "work"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.work) + " / " + c.beside);
+        std::atomic<bool> cancel{true};
+        ReadContext read(&cancel, nullptr);
+        std::thread::id besideThread;
+        bool besideSawCancel = false;
+        const ReadContext* besideContext = nullptr;
+        RunBeside(
+            [&] {
+                besideThread = std::this_thread::get_id();
+                besideSawCancel = ReadCancelled();
+                besideContext = ReadContext::Current();
+                if (*c.beside != '\0') ReadContext::Current()->NoteProblem(c.beside);
+            },
+            [&] {
+                if (*c.work != '\0') ReadContext::Current()->NoteProblem(c.work);
+            });
+        EXPECT_NE(std::this_thread::get_id(), besideThread);
+        EXPECT_TRUE(besideSawCancel);
+        EXPECT_NE(nullptr, besideContext);
+        EXPECT_NE(&read, besideContext);
+        EXPECT_EQ(&read, ReadContext::Current());
+        EXPECT_EQ(c.kept, read.Problem());
+    }
+    bool sawContext = true;
+    RunBeside([&sawContext] { sawContext = ReadContext::Current() != nullptr; }, [] {});
+    EXPECT_FALSE(sawContext);
 }
 
 }  // namespace
