@@ -269,6 +269,8 @@ bool CallHistory::ReadRecordsInRanges(const std::string& path, const std::string
     RangedRead read{path, kCallDatesSql, "r.ZDATE", kRangedCalls,
                     [&records](const std::string& range) { return OrderedCalls(records, range); }};
     read.descending = true;
+    read.valuesTable = "ZCALLRECORD";
+    read.valuesColumn = "ZDATE";
     const std::vector<std::string> ranges = RangeConditions(read);
     if (ranges.empty()) return false;
     const auto decode = [&participants](const SqliteRow& row) {

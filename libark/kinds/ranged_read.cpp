@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "kind_support.h"
 #include "parallel_build.h"
@@ -89,6 +90,108 @@ std::vector<std::string> Cuts(const std::vector<OrderedValue>& values, size_t ra
     return cuts;
 }
 
+// Slices of the column's span counted per range wanted: enough to balance ranges of unevenly
+// spread values, few enough that counting them costs little beside the read.
+constexpr size_t kSlicesPerRange = 4;
+
+// A number as an SQL literal that reads back as the same number; empty for one that has none.
+std::string NumberLiteral(long double value, bool integer) {
+    if (integer) return std::to_string(static_cast<int64_t>(value));
+    OrderedValue real{true, false, 0, static_cast<double>(value)};
+    return LiteralOf(real);
+}
+
+// The least or greatest value of the column, through its index.
+bool Extreme(SqliteDb& db, const RangedRead& read, const char* function, OrderedValue* value) {
+    const std::string sql = std::string("select ") + function + "(" + read.valuesColumn +
+                            ") from " + read.valuesTable;
+    std::vector<OrderedValue> values = ValuesInOrder(db, sql.c_str());
+    if (values.size() != 1 || !values[0].number) return false;
+    *value = values[0];
+    return true;
+}
+
+// The boundaries between slices of equal width of [least, greatest], increasing, into *bounds;
+// integers when both ends are. False when one has no literal (an infinite span).
+bool SliceBounds(const OrderedValue& least, const OrderedValue& greatest, size_t slices,
+                 std::vector<std::string>* bounds) {
+    const bool integer = least.integer && greatest.integer;
+    const long double low = least.Compared();
+    const long double span = greatest.Compared() - low;
+    long double previous = low;
+    for (size_t i = 1; i < slices; ++i) {
+        long double at = low + span * static_cast<long double>(i) / slices;
+        at = integer ? std::floor(at) : static_cast<long double>(static_cast<double>(at));
+        if (at <= previous) continue;  // a narrow span of integers has fewer slices
+        const std::string literal = NumberLiteral(at, integer);
+        if (literal.empty()) return false;
+        bounds->push_back(literal);
+        previous = at;
+    }
+    return true;
+}
+
+// Cuts found from counts instead of from every value: the column's least and greatest numbers
+// (two index look-ups), then the rows of slices of equal width between them, counted through the
+// index in one statement; a cut falls on the slice boundary where a range has its share. False,
+// for the values to be stepped instead, when the column holds text or blobs, a count would not
+// search the index, or the values are spread too unevenly for the slices to balance the ranges.
+bool CountedCuts(SqliteDb& db, const RangedRead& read, size_t ranges,
+                 std::vector<std::string>* cuts, size_t* rows) {
+    if (read.valuesTable == nullptr || read.valuesColumn == nullptr) return false;
+    OrderedValue least{}, greatest{};
+    if (!Extreme(db, read, "min", &least) || !Extreme(db, read, "max", &greatest)) return false;
+    std::vector<std::string> bounds;
+    if (!SliceBounds(least, greatest, ranges * kSlicesPerRange, &bounds)) return false;
+    const std::string column = read.valuesColumn;
+    const std::string count = std::string("select count(*) from ") + read.valuesTable + " where ";
+    // Every slice's lower bound is taken in; the last has no upper one, the first starts at the
+    // least number (NULLs, which no slice holds, join the first range when it is read).
+    std::string sql;
+    for (size_t i = 0; i <= bounds.size(); ++i) {
+        const std::string low = i == 0 ? NumberLiteral(least.Compared(), least.integer)
+                                       : bounds[i - 1];
+        if (low.empty()) return false;
+        if (i > 0) sql += " union all ";
+        sql += count + column + " >= " + low;
+        if (i < bounds.size()) sql += " and " + column + " < " + bounds[i];
+    }
+    bool searches = true;
+    db.ForEachRow(("explain query plan " + sql).c_str(), [&searches](const SqliteRow& row) {
+        const char* detail = row.Text(3);
+        if (detail != nullptr && std::strncmp(detail, "SCAN", 4) == 0) searches = false;
+        return true;
+    });
+    std::vector<size_t> counts;
+    if (!searches || !db.ForEachRow(sql.c_str(), [&counts](const SqliteRow& row) {
+            counts.push_back(static_cast<size_t>(row.Int64(0)));
+            return true;
+        }) || counts.size() != bounds.size() + 1) {
+        return false;
+    }
+    size_t total = 0;
+    for (size_t n : counts) total += n;
+    *rows = total;
+    cuts->clear();
+    size_t before = 0;     // rows below the current slice
+    size_t sinceCut = 0;   // rows since the last cut
+    size_t largest = 0;    // rows of the largest range
+    for (size_t i = 0; i < bounds.size(); ++i) {
+        before += counts[i];
+        sinceCut += counts[i];
+        if (before * ranges >= total * (cuts->size() + 1)) {
+            cuts->push_back(bounds[i]);
+            largest = std::max(largest, sinceCut);
+            sinceCut = 0;
+        }
+    }
+    largest = std::max(largest, sinceCut + counts.back());
+    // A range with more than twice its share would hold back the read.
+    if (largest * ranges > 2 * total) return false;
+    if (read.descending) std::reverse(cuts->begin(), cuts->end());
+    return true;
+}
+
 // Together the conditions take every row once: NULL sorts before every number and text after
 // all of them, so NULL joins the range of the least numbers and text that of the greatest.
 std::vector<std::string> ConditionsAt(const std::vector<std::string>& cuts,
@@ -117,10 +220,16 @@ std::vector<std::string> RangeConditions(const RangedRead& read) {
     if (!OpenDeviceDatabase(read.path, &db) || !UsesStoreIndexes(db, read.orderedValues)) {
         return {};
     }
-    const std::vector<OrderedValue> values = ValuesInOrder(db, read.orderedValues);
-    if (values.size() < std::max<size_t>(read.minRows, 2)) return {};
-    std::vector<std::string> conditions = ConditionsAt(
-        Cuts(values, workers * kRangesPerWorker, read.descending), read.column, read.descending);
+    const size_t ranges = workers * kRangesPerWorker;
+    std::vector<std::string> cuts;
+    size_t rows = 0;
+    if (!CountedCuts(db, read, ranges, &cuts, &rows)) {
+        const std::vector<OrderedValue> values = ValuesInOrder(db, read.orderedValues);
+        rows = values.size();
+        if (rows >= 2) cuts = Cuts(values, ranges, read.descending);
+    }
+    if (rows < std::max<size_t>(read.minRows, 2)) return {};
+    std::vector<std::string> conditions = ConditionsAt(cuts, read.column, read.descending);
     if (conditions.empty() || !UsesStoreIndexes(db, read.statementOf(conditions.back()))) {
         return {};
     }

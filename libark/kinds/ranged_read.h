@@ -21,6 +21,11 @@ struct RangedRead {
     // The statement with a condition on the column that keeps one range of its rows.
     std::function<std::string(const std::string& condition)> statementOf;
     bool descending = false;  // the statement orders by the column descending
+    // The table and column orderedValues reads ("message", "date"), when it reads one column of
+    // one table: where the column is indexed and holds numbers, the cuts are found from counts
+    // of its rows through the index rather than by stepping through every value.
+    const char* valuesTable = nullptr;
+    const char* valuesColumn = nullptr;
 };
 
 // Conditions on read.column that cut its rows into consecutive ranges, in order, for the build

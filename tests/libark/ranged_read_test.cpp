@@ -35,12 +35,18 @@ protected:
         return descending ? " order by v desc, id desc" : " order by v, id";
     }
 
-    static RangedRead ReadOf(const std::string& path, size_t minRows = 4, bool descending = false) {
+    // counted: the cuts may be found from counts of the table's column.
+    static RangedRead ReadOf(const std::string& path, size_t minRows = 4, bool descending = false,
+                             bool counted = false) {
         RangedRead read{path, descending ? "select v from t order by v desc" : "select v from t order by v",
                         "v", minRows, [descending](const std::string& range) {
                             return "select id, quote(v) from t where " + range + Order(descending);
                         }};
         read.descending = descending;
+        if (counted) {
+            read.valuesTable = "t";
+            read.valuesColumn = "v";
+        }
         return read;
     }
 
@@ -103,11 +109,59 @@ TEST_F(RangedReadTest, RangesTogetherAreTheWholeReadInOrder) {
     };
     for (const auto& c : cases) {
         for (const bool descending : {false, true}) {
+            for (const bool counted : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (descending ? ", descending" : ", ascending") +
+                             (counted ? ", cut by counts" : ", cut by values"));
+                const std::string path = Store(c.values);
+                const RangedRead read = ReadOf(path, 4, descending, counted);
+                const std::vector<std::string> ranges = RangeConditions(read);
+                ASSERT_GE(ranges.size(), 2u);
+                EXPECT_EQ(WholeRead(path, descending), RangedRows(read, ranges));
+            }
+        }
+    }
+}
+
+// Cut by counts, ranges end at boundaries of equal slices of the column's span rather than at
+// values it holds, and still take every row once in order; a column with text among its
+// numbers, or without an index to count by, is cut at its values.
+TEST_F(RangedReadTest, CountedCutsFallBetweenValues) {
+    std::vector<std::string> tens;
+    for (int i = 99; i >= 0; --i) tens.push_back(std::to_string(i * 10));
+    // Whether a condition cuts at a number that is not a multiple of ten.
+    const auto cutsOffTheTens = [](const std::vector<std::string>& ranges) {
+        const char* const digits = "0123456789";
+        for (const std::string& range : ranges) {
+            for (size_t at = range.find_first_of(digits); at != std::string::npos;) {
+                const size_t end = range.find_first_not_of(digits, at);
+                if (std::stoll(range.substr(at, end - at)) % 10 != 0) return true;
+                at = end == std::string::npos ? end : range.find_first_of(digits, end);
+            }
+        }
+        return false;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> values;
+        bool indexed;
+        bool betweenValues;
+    } cases[] = {
+        {"numbers", tens, true, true},
+        {"text among them", [&tens] { auto v = tens; v.push_back("'late'"); return v; }(), true, false},
+        {"no index", tens, false, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool descending : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (descending ? ", descending" : ", ascending"));
-            const std::string path = Store(c.values);
-            const RangedRead read = ReadOf(path, 4, descending);
+            const std::string path = Store(c.values, c.indexed);
+            const RangedRead read = ReadOf(path, 4, descending, true);
             const std::vector<std::string> ranges = RangeConditions(read);
-            ASSERT_GE(ranges.size(), 2u);
+            if (!c.indexed) {
+                EXPECT_TRUE(ranges.empty());
+                continue;
+            }
+            ASSERT_GE(ranges.size(), 4u);
+            EXPECT_EQ(c.betweenValues, cutsOffTheTens(ranges));
             EXPECT_EQ(WholeRead(path, descending), RangedRows(read, ranges));
         }
     }
@@ -115,13 +169,20 @@ TEST_F(RangedReadTest, RangesTogetherAreTheWholeReadInOrder) {
 
 TEST_F(RangedReadTest, ReadWholeWhenRangesWouldCostMore) {
     const std::vector<std::string> values = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
-    EXPECT_TRUE(RangeConditions(ReadOf(Store(values), 100)).empty()) << "few rows";
-    EXPECT_TRUE(RangeConditions(ReadOf(Store(values, false))).empty()) << "no index: every range sorts";
     const std::vector<std::string> infinite(9, "9e999");
-    EXPECT_TRUE(RangeConditions(ReadOf(Store(infinite))).empty())
-        << "a cut on an infinity, which no literal reads back as";
-    SetParallelBuildWorkers(1);
-    EXPECT_TRUE(RangeConditions(ReadOf(Store(values))).empty()) << "one worker";
+    for (const bool counted : {false, true}) {
+        SCOPED_TRACE(counted ? "cut by counts" : "cut by values");
+        SetParallelBuildWorkers(4);
+        EXPECT_TRUE(RangeConditions(ReadOf(Store(values), 100, false, counted)).empty())
+            << "few rows";
+        EXPECT_TRUE(RangeConditions(ReadOf(Store(values, false), 4, false, counted)).empty())
+            << "no index: every range sorts";
+        EXPECT_TRUE(RangeConditions(ReadOf(Store(infinite), 4, false, counted)).empty())
+            << "a cut on an infinity, which no literal reads back as";
+        SetParallelBuildWorkers(1);
+        EXPECT_TRUE(RangeConditions(ReadOf(Store(values), 4, false, counted)).empty())
+            << "one worker";
+    }
 }
 
 // A range whose statement fails ends the read there: rows after it are not used.
