@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "background_release.h"
 #include "kind.h"
 #include "libark.h"
 
@@ -88,10 +89,11 @@ private:
     static bool MessageCallback(ChatMap* map, const SqliteRow& row);
     static bool MadridMessageCallback(ChatMap* map, const SqliteRow& row);
     void NameChats(void* device, const ChatMap& map);
-    // Releases the messages it converts.
-    static void ConvertToPlist(ChatMap* map, plist_t array);
+    // Releases the messages it converts, in the background.
+    void ConvertToPlist(ChatMap* map, plist_t array);
 
     std::vector<std::unique_ptr<ChatMap>> maps_;  // one per database of the last request
+    BackgroundRelease released_;  // the messages of the trees made
     Contact* contact_ = nullptr;  // not owned
 };
 
