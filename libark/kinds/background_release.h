@@ -21,7 +21,9 @@ public:
     void Release(T&& garbage) {
         Wait();
         try {
-            thread_ = std::thread([held = std::move(garbage)]() mutable { T().swap(held); });
+            thread_ = std::thread([held = std::move(garbage)]() mutable {
+                const T released = std::move(held);
+            });
         } catch (const std::system_error&) {
         }
     }

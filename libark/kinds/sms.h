@@ -85,7 +85,7 @@ private:
     void AddSmsList(void* device, ChatMap* map, const std::string& path, plist_t array);
     // Messages joined to their chats, with senders, attachments, reactions and edit marks;
     // false when the store lacks the join tables and nothing was read.
-    static bool ReadJoinedStore(const BackupDevice* device, ChatMap* map, const std::string& path);
+    bool ReadJoinedStore(const BackupDevice* device, ChatMap* map, const std::string& path);
     static bool MessageCallback(ChatMap* map, const SqliteRow& row);
     static bool MadridMessageCallback(ChatMap* map, const SqliteRow& row);
     void NameChats(void* device, const ChatMap& map);
@@ -93,7 +93,7 @@ private:
     void ConvertToPlist(ChatMap* map, plist_t array);
 
     std::vector<std::unique_ptr<ChatMap>> maps_;  // one per database of the last request
-    BackgroundRelease released_;  // the messages of the trees made
+    BackgroundRelease released_;  // what a read is done with: its spent rows, maps and messages
     Contact* contact_ = nullptr;  // not owned
 };
 
