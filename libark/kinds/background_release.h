@@ -21,9 +21,8 @@ public:
     void Release(T&& garbage) {
         Wait();
         try {
-            thread_ = std::thread([held = std::move(garbage)]() mutable {
-                const T released = std::move(held);
-            });
+            thread_ = std::thread(
+                [held = std::move(garbage)]() mutable { const T released = std::move(held); });
         } catch (const std::system_error&) {
         }
     }

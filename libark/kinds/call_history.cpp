@@ -257,7 +257,10 @@ void CallHistory::AddCallHistoryStoreListiOS10(void* device, const std::string& 
     // The calls are named from the address book's numbers, indexed while the store is read.
     Contact* contact = VoCheckAlive(contact_) ? contact_ : nullptr;
     if (contact != nullptr) contact->ReadAddressBooks(device);
-    RunBeside([contact] { if (contact != nullptr) contact->IndexNumbers(); }, read);
+    const auto indexNumbers = [contact] {
+        if (contact != nullptr) contact->IndexNumbers();
+    };
+    RunBeside(indexNumbers, read);
     if (complete) NameCalls(device);
 }
 

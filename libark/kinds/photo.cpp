@@ -198,8 +198,10 @@ void Photo::ResolveFiles(const BackupDevice* device) {
         });
     };
     // From Prepare on, the workers share the index, read only.
-    RunBeside([&index, &others] { if (!others.empty()) index.Prepare(); },
-              [&resolveAll, &exact] { resolveAll(exact); });
+    const auto prepareIndex = [&index, &others] {
+        if (!others.empty()) index.Prepare();
+    };
+    RunBeside(prepareIndex, [&resolveAll, &exact] { resolveAll(exact); });
     resolveAll(others);
     // A library that lists the video half as a picture of its own shows the pair once. Whether
     // a picture is such a half is asked on the workers; the pictures shown are kept in order.

@@ -103,8 +103,8 @@ std::string NumberLiteral(long double value, bool integer) {
 
 // The least or greatest value of the column, through its index.
 bool Extreme(SqliteDb& db, const RangedRead& read, const char* function, OrderedValue* value) {
-    const std::string sql = std::string("select ") + function + "(" + read.valuesColumn +
-                            ") from " + read.valuesTable;
+    const std::string sql =
+        std::string("select ") + function + "(" + read.valuesColumn + ") from " + read.valuesTable;
     std::vector<OrderedValue> values = ValuesInOrder(db, sql.c_str());
     if (values.size() != 1 || !values[0].number) return false;
     *value = values[0];
@@ -149,8 +149,8 @@ bool CountedCuts(SqliteDb& db, const RangedRead& read, size_t ranges,
     // least number (NULLs, which no slice holds, join the first range when it is read).
     std::string sql;
     for (size_t i = 0; i <= bounds.size(); ++i) {
-        const std::string low = i == 0 ? NumberLiteral(least.Compared(), least.integer)
-                                       : bounds[i - 1];
+        const std::string low =
+            i == 0 ? NumberLiteral(least.Compared(), least.integer) : bounds[i - 1];
         if (low.empty()) return false;
         if (i > 0) sql += " union all ";
         sql += count + column + " >= " + low;
@@ -163,19 +163,18 @@ bool CountedCuts(SqliteDb& db, const RangedRead& read, size_t ranges,
         return true;
     });
     std::vector<size_t> counts;
-    if (!searches || !db.ForEachRow(sql.c_str(), [&counts](const SqliteRow& row) {
-            counts.push_back(static_cast<size_t>(row.Int64(0)));
-            return true;
-        }) || counts.size() != bounds.size() + 1) {
-        return false;
-    }
+    const bool counted = searches && db.ForEachRow(sql.c_str(), [&counts](const SqliteRow& row) {
+        counts.push_back(static_cast<size_t>(row.Int64(0)));
+        return true;
+    });
+    if (!counted || counts.size() != bounds.size() + 1) return false;
     size_t total = 0;
     for (size_t n : counts) total += n;
     *rows = total;
     cuts->clear();
-    size_t before = 0;     // rows below the current slice
-    size_t sinceCut = 0;   // rows since the last cut
-    size_t largest = 0;    // rows of the largest range
+    size_t before = 0;    // rows below the current slice
+    size_t sinceCut = 0;  // rows since the last cut
+    size_t largest = 0;   // rows of the largest range
     for (size_t i = 0; i < bounds.size(); ++i) {
         before += counts[i];
         sinceCut += counts[i];

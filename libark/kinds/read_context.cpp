@@ -32,7 +32,10 @@ ReadContext::ReadContext(const std::atomic<bool>* cancel, const Manifest* manife
 }
 
 ReadContext::ReadContext(const ReadContext& of, size_t inflateLeft, Beside)
-    : cancel_(of.cancel_), manifest_(of.manifest_), encrypted_(of.encrypted_), outer_(g_current),
+    : cancel_(of.cancel_),
+      manifest_(of.manifest_),
+      encrypted_(of.encrypted_),
+      outer_(g_current),
       inflateLeft_(inflateLeft) {
     g_current = this;
 }

@@ -1,13 +1,13 @@
 // What a kind hands to its background release is freed on another thread, and waiting (or the
 // releaser's end) returns only once it is.
+#include "background_release.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include "background_release.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "parallel_build.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "backup_builder.h"
 #include "call_history_fixture.h"
 #include "message_store_fixture.h"
-#include "parallel_build.h"
 #include "photos_fixture.h"
 #include "read_context.h"
 #include "safari_fixture.h"
@@ -252,8 +253,8 @@ TEST(ParallelBuildTest, RunBesideSharesTheReadAndOrdersItsProblems) {
         const char* work;    // problem noted by the work, "" for none
         const char* beside;  // problem noted beside it
         const char* kept;
-    } cases[] = {{"", "", ""}, {"work", "", "work"}, {"", "beside", "beside"},
-                 {"work", "beside", "work"}};
+    } cases[] = {
+        {"", "", ""}, {"work", "", "work"}, {"", "beside", "beside"}, {"work", "beside", "work"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.work) + " / " + c.beside);
         std::atomic<bool> cancel{true};

@@ -147,7 +147,13 @@ TEST_F(RangedReadTest, CountedCutsFallBetweenValues) {
         bool betweenValues;
     } cases[] = {
         {"numbers", tens, true, true},
-        {"text among them", [&tens] { auto v = tens; v.push_back("'late'"); return v; }(), true, false},
+        {"text among them",
+         [&tens] {
+             auto v = tens;
+             v.push_back("'late'");
+             return v;
+         }(),
+         true, false},
         {"no index", tens, false, false},
     };
     for (const auto& c : cases) {
