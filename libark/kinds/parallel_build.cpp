@@ -95,6 +95,11 @@ void RunBeside(const std::function<void()>& beside, const std::function<void()>&
     if (read != nullptr) read->AddBeside(problem, inflateSpent);
 }
 
+void ForEachWholeChunk(size_t count, size_t minChunk,
+                       const std::function<void(size_t begin, size_t end)>& work) {
+    RunChunks(count, minChunk, nullptr, work);
+}
+
 // Building a tree is not cancelled: a caller gets all of it or, from its reading, nothing.
 void AppendInParallel(plist_t array, size_t count, size_t minChunk,
                       const std::function<plist_t(size_t index)>& make) {

@@ -26,6 +26,11 @@ size_t ParallelBuildWorkers();
 void ForEachChunk(size_t count, size_t minChunk,
                   const std::function<void(size_t begin, size_t end)>& work);
 
+// ForEachChunk that runs every chunk even when the read is cancelled: for work that must not be
+// left half done.
+void ForEachWholeChunk(size_t count, size_t minChunk,
+                       const std::function<void(size_t begin, size_t end)>& work);
+
 // Runs beside() on a thread of its own while work() runs on the calling thread, and returns when
 // both have ended: two independent jobs of one read, such as an index built while a store is
 // read. Within a read, beside runs in a context of its own that shares the read's cancel flag

@@ -94,6 +94,8 @@ void AddMessages(BackupBuilder& backup) {
         message.chat = static_cast<size_t>(i % 3 == 0 ? 0 : i % kChats);
         if (i % 2 != 0) message.sender = store.chats[message.chat].members.front();
         message.text = "Message " + std::to_string(i);
+        // Some messages in a second conversation too.
+        if (i % 97 == 0) message.alsoIn.push_back((message.chat + 1) % kChats);
         // Equal dates in runs of three, whichever range a run falls in.
         message.date = (static_cast<int64_t>(kNow) + i / 3) * 1000000000LL;
         if (i % 40 == 39) {

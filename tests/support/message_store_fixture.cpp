@@ -115,6 +115,9 @@ std::vector<int64_t> WriteMessages(sqlite3* db, const MessageStore& store, const
         }
         rowids.push_back(Insert(message, db));
         join.Int(ids.chats.at(m.chat)).Int(rowids.back()).Int(m.date).Insert();
+        for (size_t chat : m.alsoIn) {
+            join.Int(ids.chats.at(chat)).Int(rowids.back()).Int(m.date).Insert();
+        }
     }
     return rowids;
 }

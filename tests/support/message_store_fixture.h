@@ -25,6 +25,7 @@ struct StoreChat {
 
 struct StoreMessage {
     size_t chat = 0;                    // index into MessageStore::chats
+    std::vector<size_t> alsoIn;         // more chats the message is joined to, as devices keep some
     std::optional<std::string> sender;  // handle id; none for the owner's messages
     std::optional<std::string> text;
     std::optional<std::string> body;  // attributedBody bytes
