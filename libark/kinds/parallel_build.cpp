@@ -104,7 +104,7 @@ void ForEachWholeChunk(size_t count, size_t minChunk,
 void AppendInParallel(plist_t array, size_t count, size_t minChunk,
                       const std::function<plist_t(size_t index)>& make) {
     std::vector<plist_t> nodes(count, nullptr);
-    RunChunks(count, minChunk, nullptr, [&nodes, &make](size_t begin, size_t end) {
+    ForEachWholeChunk(count, minChunk, [&nodes, &make](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) nodes[i] = make(i);
     });
     for (plist_t node : nodes) {

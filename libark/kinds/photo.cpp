@@ -1,6 +1,5 @@
 #include "photo.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
