@@ -8,6 +8,7 @@
 #include "domain/kind_lanes.h"
 #include "domain/kind_table.h"
 #include "thread/dh_thread_event.h"
+#include "thread/release_queue.h"
 #include "thread/side_by_side.h"
 
 namespace {
@@ -29,6 +30,16 @@ wxString ContentProblem(Device* device, iDeviceContentType type) {
     return text;
 }
 
+// One kind's records, made from the tree libArk read; *tree is the caller's to free.
+KindRecordsPtr MakeKind(Device* device, TreeCtrlIcon_Kind kind, const std::atomic<bool>* cancel,
+                        wxString* problem, plist_t* tree) {
+    const auto type = static_cast<iDeviceContentType>(kind);
+    *tree = GetContentList(device, type);
+    KindRecordsPtr records = KindOf(kind).MakeRecords(*tree, cancel);
+    *problem = ContentProblem(device, type);
+    return records;
+}
+
 // One kind read and made, waiting for its turn to be handed over.
 struct ReadResult {
     bool ready = false;
@@ -39,7 +50,9 @@ struct ReadResult {
 // Reads the request's kinds in lanes side by side and hands each kind's records over in the
 // request's order, as soon as it and every kind before it are made. The records go out even when
 // empty (the window counts one event per kind); after a cancel request nothing more is handed
-// over, so that a kind cut short reads as not loaded.
+// over, so that a kind cut short reads as not loaded. libArk's trees are freed on a thread of
+// their own: freeing the messages of a large backup takes about as long as making their records,
+// and neither the kind's handover nor the next kind of its lane waits for it.
 class LaneLoad {
 public:
     explicit LaneLoad(const LoadRequest& request)
@@ -60,10 +73,12 @@ private:
             for (const size_t position : lanes_[lane]) {
                 if (Cancelled(request_)) return;
                 ReadResult result;
-                result.records = DomainArk::ReadKind(request_.device, request_.kinds[position],
-                                                     request_.cancel, &result.problem);
+                plist_t tree = nullptr;
+                result.records = MakeKind(request_.device, request_.kinds[position],
+                                          request_.cancel, &result.problem, &tree);
                 result.ready = true;
                 HandOver(position, std::move(result));
+                if (tree != nullptr) release_.Hand([tree] { plist_free(tree); });
             }
         }
     }
@@ -92,6 +107,7 @@ private:
     std::mutex mutex_;
     std::vector<ReadResult> results_;
     size_t announced_ = 0;  // kinds 0 .. announced_ - 1 of the request were handed over
+    ReleaseQueue release_;  // the trees made so far; every lane has ended before it is destroyed
 };
 
 }  // namespace
@@ -104,11 +120,9 @@ bool DomainArk::Analyze(Device* device) {
 
 KindRecordsPtr DomainArk::ReadKind(Device* device, TreeCtrlIcon_Kind kind,
                                    const std::atomic<bool>* cancel, wxString* problem) {
-    const auto type = static_cast<iDeviceContentType>(kind);
-    plist_t tree = GetContentList(device, type);
-    KindRecordsPtr records = KindOf(kind).MakeRecords(tree, cancel);
+    plist_t tree = nullptr;
+    KindRecordsPtr records = MakeKind(device, kind, cancel, problem, &tree);
     plist_free(tree);
-    *problem = ContentProblem(device, type);
     return records;
 }
 

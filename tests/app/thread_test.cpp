@@ -2,14 +2,18 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "thread/cjx_subject.h"
 #include "thread/dh_thread_event.h"
 #include "thread/job_group.h"
+#include "thread/release_queue.h"
 #include "thread/side_by_side.h"
 #include "thread/task_thread.h"
 
@@ -219,6 +223,44 @@ TEST(SideBySideTest, VisitsEachIndexOnceAndACancelLeavesAPrefix) {
     }
     const std::atomic<bool> stopped{true};
     EXPECT_EQ(0u, ForEachIndexSideBySide(600, 3, &stopped, [](size_t) { FAIL(); }));
+}
+
+// The hander goes on while a release runs; releases run in order, off the handing thread, and
+// the queue's end waits for every one of them.
+TEST(ReleaseQueueTest, ReleasesRunInOrderElsewhereAndAllBeforeTheEnd) {
+    std::mutex mutex;
+    std::vector<int> order;
+    std::atomic<bool> slowStarted{false};
+    std::atomic<bool> slowMayEnd{false};
+    const std::thread::id hander = std::this_thread::get_id();
+    {
+        ReleaseQueue queue;
+        queue.Hand([&] {
+            EXPECT_NE(std::this_thread::get_id(), hander);
+            slowStarted = true;
+            // Bounded, so that a queue that runs releases on the handing thread fails, not hangs.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!slowMayEnd && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            order.push_back(0);
+        });
+        for (int i = 1; i <= 50; ++i) {
+            queue.Hand([&, i] {
+                std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(i);
+            });
+        }
+        while (!slowStarted) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            EXPECT_TRUE(order.empty());
+        }
+        slowMayEnd = true;
+    }
+    ASSERT_EQ(order.size(), 51u);
+    for (int i = 0; i <= 50; ++i) EXPECT_EQ(order[i], i);
 }
 
 }  // namespace
