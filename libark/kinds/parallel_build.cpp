@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "read_context.h"
+#include "worker_pool.h"
 
 namespace {
 
@@ -44,18 +44,8 @@ void RunChunks(size_t count, size_t minChunk, const std::atomic<bool>* cancel,
             work(begin, std::min(count, begin + chunkSize));
         }
     };
-    std::vector<std::thread> threads;
-    const size_t helpers = std::min(workers, chunks) - 1;
-    for (size_t i = 0; i < helpers; ++i) {
-        // Without another thread the chunks still all run, on this one.
-        try {
-            threads.emplace_back(run);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    run();
-    for (std::thread& thread : threads) thread.join();
+    // Without another thread the chunks still all run, on this one.
+    HelpedJob(std::min(workers, chunks) - 1, run).Finish();
 }
 
 }  // namespace
@@ -75,23 +65,19 @@ void RunBeside(const std::function<void()>& beside, const std::function<void()>&
     const size_t inflateLeft = read != nullptr ? read->InflateBudgetLeft() : 0;
     std::string problem;
     size_t inflateSpent = 0;
-    const auto side = [&] {
+    std::atomic<bool> taken{false};
+    const std::function<void()> side = [&] {
+        if (taken.exchange(true)) return;
         if (read == nullptr) return beside();
         ReadContext context(*read, inflateLeft, ReadContext::Beside{});
         beside();
         problem = context.Problem();
         inflateSpent = inflateLeft - context.InflateBudgetLeft();
     };
-    std::thread thread;
-    try {
-        thread = std::thread(side);
-    } catch (const std::system_error&) {
-        work();
-        beside();
-        return;
-    }
+    // When no thread took it while work ran, it runs here after work.
+    HelpedJob job(1, side);
     work();
-    thread.join();
+    job.Finish();
     if (read != nullptr) read->AddBeside(problem, inflateSpent);
 }
 

@@ -6,7 +6,8 @@
 // side by side far faster than one.
 //
 // Items are cut into chunks of consecutive indexes; a worker takes one chunk at a time and is
-// alone with the items and the nodes of that chunk. Nodes are joined into the array by the
+// alone with the items and the nodes of that chunk. The workers are the calling thread and the
+// threads of a pool kept for the process (worker_pool.h). Nodes are joined into the array by the
 // calling thread, in item order, so the tree is the one a serial loop builds.
 
 #include <plist/plist.h>
@@ -35,7 +36,8 @@ void ForEachWholeChunk(size_t count, size_t minChunk,
 // both have ended: two independent jobs of one read, such as an index built while a store is
 // read. Within a read, beside runs in a context of its own that shares the read's cancel flag
 // and files (see ReadContext::Beside), and its first problem counts after work's, as if it had
-// run second. Without another thread, it runs after work, on this one.
+// run second. When no thread has taken it by the time work ends (none free, or none to be had),
+// it runs after work, on this one.
 void RunBeside(const std::function<void()>& beside, const std::function<void()>& work);
 
 // Appends make(i) for every i in [0, count) to array, in that order; make returns a node that

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -264,14 +265,22 @@ TEST(ParallelBuildTest, RunBesideSharesTheReadAndOrdersItsProblems) {
         std::thread::id besideThread;
         bool besideSawCancel = false;
         const ReadContext* besideContext = nullptr;
+        std::atomic<bool> besideBegun{false};
         RunBeside(
             [&] {
                 besideThread = std::this_thread::get_id();
                 besideSawCancel = ReadCancelled();
                 besideContext = ReadContext::Current();
                 if (*c.beside != '\0') ReadContext::Current()->NoteProblem(c.beside);
+                besideBegun = true;
             },
             [&] {
+                // A beside job no thread has taken when the work ends runs after it, here; the
+                // work lasts until a thread took it (bounded, so that never taking it fails).
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!besideBegun && std::chrono::steady_clock::now() < giveUp) {
+                    std::this_thread::yield();
+                }
                 if (*c.work != '\0') ReadContext::Current()->NoteProblem(c.work);
             });
         EXPECT_NE(std::this_thread::get_id(), besideThread);
