@@ -178,11 +178,13 @@ std::vector<NoteAttachment> FindNoteAttachments(const unsigned char* data, size_
     return attachments;
 }
 
+size_t NoteBodyLimit(size_t budget) { return std::min(budget, kMaxInflatedBody); }
+
 NoteBodyResult DecodeNoteBodyWithin(const unsigned char* data, size_t size, std::string* text,
                                     size_t* budget, std::vector<NoteAttachment>* attachments) {
     if (data == nullptr || size == 0) return NoteBodyResult::kNoBody;
     // A body cut at the per-body bound is kept as before; one cut by the budget is not shown.
-    const size_t limit = std::min(*budget, kMaxInflatedBody);
+    const size_t limit = NoteBodyLimit(*budget);
     std::vector<unsigned char> inflated;
     bool full = false;
     if (limit == 0) return NoteBodyResult::kTooLarge;

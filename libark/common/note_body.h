@@ -44,4 +44,8 @@ NoteBodyResult DecodeNoteBodyWithin(const unsigned char* data, size_t size, std:
                                     size_t* budget,
                                     std::vector<NoteAttachment>* attachments = nullptr);
 
+// The most bytes DecodeNoteBodyWithin inflates for a budget: its result depends on the budget
+// only through this limit.
+size_t NoteBodyLimit(size_t budget);
+
 #endif

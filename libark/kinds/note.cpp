@@ -5,6 +5,7 @@
 #include <map>
 
 #include "kind_support.h"
+#include "note_bodies.h"
 #include "note_body.h"
 #include "note_placeholder.h"
 #include "parallel_build.h"
@@ -104,12 +105,12 @@ struct Note::Entry {
 
 namespace {
 
-Note::Entry EntryOf(const SqliteRow& row, const std::string& body, const NoteMarks& marks) {
+// Without its body, which is set once decoded.
+Note::Entry EntryOf(const SqliteRow& row, const NoteMarks& marks) {
     Note::Entry entry;
     entry.created = DateColumn(row, kCreated, MissingDate::kEmpty);
     entry.modified = DateColumn(row, kModified, MissingDate::kEmpty);
     entry.title = ColumnText(row, kTitle);
-    entry.body = NewStringNode(body);
     entry.marks = marks;
     return entry;
 }
@@ -127,6 +128,38 @@ plist_t NoteDict(Note::Entry& entry) {
         .UInt("deleted", entry.marks.deleted ? 1 : 0)
         .String("body_format", entry.marks.bodyFormat)
         .Take();
+}
+
+// Adds the notes of the rows read, their bodies decoded, to notes; a note whose body could not
+// be decoded is left out.
+void AddDecodedNotes(const std::string& path, const std::map<std::string, std::string>& inlineTexts,
+                     std::vector<Note::Entry>* entries, std::vector<NoteBodyWork>* bodies,
+                     std::vector<Note::Entry>* notes) {
+    ReadContext* context = ReadContext::Current();
+    const size_t budget = context != nullptr ? context->InflateBudgetLeft() : SIZE_MAX;
+    size_t left = budget;
+    const size_t decided = DecodeNoteBodies(
+        bodies, &left,
+        [&inlineTexts](const std::string& text, const std::vector<NoteAttachment>& marks) {
+            return ReplaceAttachmentMarks(text, marks, inlineTexts);
+        });
+    if (context != nullptr) context->SpendInflateBudget(budget - left);
+    for (size_t i = 0; i < decided; ++i) {
+        Note::Entry& entry = (*entries)[i];
+        NoteBodyWork& body = (*bodies)[i];
+        if (entry.marks.locked) {
+            entry.body = NewStringNode(std::string());
+        } else if (body.result == NoteBodyResult::kText) {
+            entry.body = NewStringNode(body.text);
+            body.text = std::string();
+        } else if (body.result == NoteBodyResult::kTooLarge) {
+            entry.body = NewStringNode(kNotShownTooLarge);
+            NoteReadProblem(path, readproblem::kOverBudget);
+        } else {
+            continue;
+        }
+        notes->push_back(std::move(entry));
+    }
 }
 
 }  // namespace
@@ -150,13 +183,15 @@ void Note::AddNoteList(const std::string& path, std::vector<Entry>* notes) {
     NoteMarks marks;
     marks.bodyFormat = "html";
     QueryDatabase(path, {kNoteSql}, [notes, &marks](const SqliteRow& row) {
-        notes->push_back(EntryOf(row, ColumnText(row, kBody), marks));
+        notes->push_back(EntryOf(row, marks));
+        notes->back().body = NewStringNode(ColumnText(row, kBody));
         return true;
     });
 }
 
 // A read holds at most ReadContext::kInflateBudget bytes of inflated bodies: once spent, the
-// remaining notes are listed with a mark in place of their text.
+// remaining notes are listed with a mark in place of their text. The rows are read first, each
+// body still compressed; the bodies are then decoded on the build workers.
 void Note::AddNoteStoreList(const std::string& path, std::vector<Entry>* notes) {
     std::map<std::string, std::string> inlineTexts;
     std::string newest;
@@ -168,9 +203,9 @@ void Note::AddNoteStoreList(const std::string& path, std::vector<Entry>* notes) 
             newest = NoteStoreSql(db);
         }
     }
-    ReadContext* context = ReadContext::Current();
-    size_t unbounded = SIZE_MAX;
-    const auto onRow = [notes, context, &unbounded, &path, &inlineTexts](const SqliteRow& row) {
+    std::vector<Entry> entries;
+    std::vector<NoteBodyWork> bodies;  // one per entry; a locked note's has no data
+    const auto onRow = [&entries, &bodies](const SqliteRow& row) {
         // Folders, accounts and attachments have no note data; a note marked for deletion has
         // left the device's lists already.
         if (row.IsNull(kNoteDataKey) || row.Int64(kMarkedForDeletion) != 0) return true;
@@ -178,32 +213,15 @@ void Note::AddNoteStoreList(const std::string& path, std::vector<Entry>* notes) 
         marks.folder = ColumnText(row, kFolderName);
         marks.locked = row.Int64(kLocked) != 0;
         marks.deleted = row.Int64(kFolderType) == kTrashFolderType;
-        if (marks.locked) {
-            // The body is ciphertext under the note's own password: listed without it.
-            notes->push_back(EntryOf(row, std::string(), marks));
-            return true;
-        }
+        entries.push_back(EntryOf(row, marks));
+        bodies.emplace_back();
         int size = 0;
         const unsigned char* data = row.Blob(kBody, &size);
-        std::string text;
-        std::vector<NoteAttachment> attachments;
-        size_t left = context != nullptr ? context->InflateBudgetLeft() : unbounded;
-        const size_t before = left;
-        switch (DecodeNoteBodyWithin(data, static_cast<size_t>(std::max(size, 0)), &text, &left,
-                                     &attachments)) {
-            case NoteBodyResult::kText:
-                notes->push_back(
-                    EntryOf(row, ReplaceAttachmentMarks(text, attachments, inlineTexts), marks));
-                break;
-            case NoteBodyResult::kTooLarge:
-                notes->push_back(EntryOf(row, kNotShownTooLarge, marks));
-                NoteReadProblem(path, readproblem::kOverBudget);
-                break;
-            case NoteBodyResult::kNoBody:
-                break;
-        }
-        if (context != nullptr) context->SpendInflateBudget(before - left);
+        // A locked note's body is ciphertext under the note's own password: listed without it.
+        if (!marks.locked && data != nullptr && size > 0)
+            bodies.back().data.assign(data, data + size);
         return true;
     };
     QueryDatabase(path, {newest.c_str(), kNoteStoreSql, kNoteStoreWithoutCreationDateSql}, onRow);
+    AddDecodedNotes(path, inlineTexts, &entries, &bodies, notes);
 }
