@@ -7,9 +7,10 @@
 // default), as the machine may be busy. --workers sets the threads that build large trees (1:
 // serial); --only times just the content types named (comma-separated), e.g. for a profiler;
 // --analysis-only times the analysis alone. The manifest's rows are also read raw with every
-// column's text fetched, as the analysis must. --python SCRIPT also runs a plain Python reader of
-// the same content (bench/python_reader.py) on each backup, RUNS times, and prints its figures
-// next to libArk's.
+// column's text fetched, as the analysis must. "tree ms" is what building a kind's tree costs
+// alone: a copy of the tree libArk returned, made on the same build workers, no reading at all.
+// --python SCRIPT also runs a plain Python reader of the same content (bench/python_reader.py)
+// on each backup, RUNS times, and prints its figures next to libArk's.
 //   ark_bench [--runs RUNS] [--workers N] [--only NAME,...] [--analysis-only] [--python SCRIPT]
 //             BACKUP_FOLDER...
 #include <spawn.h>
@@ -292,6 +293,7 @@ struct Figure {
     double ark = 0;
     double raw = 0;     // 0: served by the previous type's reading
     double python = 0;  // 0: not run
+    double tree = 0;    // a copy of libArk's tree made alone; 0: no tree
 };
 
 struct BackupFigures {
@@ -313,6 +315,7 @@ void Keep(std::vector<Figure>* into, size_t index, const Figure& figure) {
     Figure& kept = (*into)[index];
     kept.ark = Least(kept.ark, figure.ark);
     kept.raw = Least(kept.raw, figure.raw);
+    kept.tree = Least(kept.tree, figure.tree);
 }
 
 std::string gPythonScript;  // the Python reader to compare with; empty: none
@@ -321,6 +324,30 @@ std::string gOnly;  // ",name,name," or empty for every type
 
 bool Chosen(const std::string& name) {
     return gOnly.empty() || gOnly.find("," + name + ",") != std::string::npos;
+}
+
+// What building the kind's tree alone costs, without reading anything: a copy of the tree
+// libArk returned, node for node, made on the same build workers in chunks of items as libArk
+// builds its large trees.
+double TreeCopyMilliseconds(plist_t tree) {
+    if (tree == nullptr || plist_get_node_type(tree) != PLIST_ARRAY) return 0;
+    std::vector<plist_t> items;
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(tree, &iter);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(tree, iter, &item);
+        if (item == nullptr) break;
+        items.push_back(item);
+    }
+    free(iter);
+    plist_t copy = plist_new_array();
+    SettleFreedMemory();
+    const double ms = Milliseconds([&] {
+        AppendInParallel(copy, items.size(), 64,
+                         [&items](size_t i) { return plist_copy(items[i]); });
+    });
+    plist_free(copy);
+    return ms;
 }
 
 bool MeasureOnce(const std::string& folder, bool analysisOnly, BackupFigures* figures) {
@@ -352,6 +379,7 @@ bool MeasureOnce(const std::string& folder, bool analysisOnly, BackupFigures* fi
         } else {
             figure.ark = Milliseconds([&] { content = GetContentList(device, load.type); });
             figure.items = content != nullptr ? plist_array_get_size(content) : 0;
+            figure.tree = TreeCopyMilliseconds(content);
             plist_free(content);
         }
         if (!load.queries.empty()) figure.raw = RawMilliseconds(device, load);
@@ -442,8 +470,8 @@ void PrintPython(double python, double ark) {
 
 void PrintBackup(const BackupFigures& figures) {
     std::printf("\n%s (%zu manifest rows)\n", figures.folder.c_str(), figures.manifestRows);
-    std::printf("%-20s %8s %12s %12s %7s", "content", "items", "libArk ms", "raw SQL ms",
-                "ratio");
+    std::printf("%-20s %8s %12s %12s %7s %9s", "content", "items", "libArk ms", "raw SQL ms",
+                "ratio", "tree ms");
     if (!gPythonScript.empty()) std::printf(" %12s %14s", "Python ms", "Python/libArk");
     std::printf("\n");
     double totalArk = 0;
@@ -460,11 +488,12 @@ void PrintBackup(const BackupFigures& figures) {
             std::printf("%-20s %8u %12.1f %12s %7s", figure.name.c_str(), figure.items,
                         figure.ark, "(shared)", "");
         }
+        std::printf(" %9.1f", figure.tree);
         PrintPython(figure.python, figure.ark);
         std::printf("\n");
     }
-    std::printf("%-20s %8s %12.1f %12.1f %6.2fx", "whole load", "", totalArk, totalRaw,
-                Ratio(totalArk, totalRaw));
+    std::printf("%-20s %8s %12.1f %12.1f %6.2fx %9s", "whole load", "", totalArk, totalRaw,
+                Ratio(totalArk, totalRaw), "");
     PrintPython(totalPython, totalArk);
     std::printf("\n");
     const Figure& analysis = figures.rows.front();
