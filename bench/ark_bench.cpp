@@ -7,18 +7,19 @@
 // default), as the machine may be busy. --workers sets the threads that build large trees (1:
 // serial); --only times just the content types named (comma-separated), e.g. for a profiler;
 // --analysis-only times the analysis alone. The manifest's rows are also read raw with every
-// column's text fetched, as the analysis must. "tree ms" is what building a kind's tree costs
-// alone: a copy of the tree libArk returned, made on the same build workers, no reading at all.
+// column's text fetched, as the analysis must. --tree adds "tree ms": what building a kind's tree
+// costs alone, a copy of the tree libArk returned made on the same build workers, no reading.
 // --python SCRIPT also runs a plain Python reader of the same content (bench/python_reader.py)
 // on each backup, RUNS times, and prints its figures next to libArk's.
-//   ark_bench [--runs RUNS] [--workers N] [--only NAME,...] [--analysis-only] [--python SCRIPT]
-//             BACKUP_FOLDER...
+//   ark_bench [--runs RUNS] [--workers N] [--only NAME,...] [--analysis-only] [--tree]
+//             [--python SCRIPT] BACKUP_FOLDER...
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -26,10 +27,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "analysis.h"
 #include "discovery.h"
@@ -63,10 +64,18 @@ void SettleBlocks() {
     for (void* block : blocks) std::free(block);
 }
 
+// Every build worker settles its own heap: each of the chunks waits (a little, at most) until
+// all have begun, so that no worker takes two while another takes none.
 void SettleFreedMemory() {
     SettleBlocks();
     const size_t workers = ParallelBuildWorkers();
-    ForEachChunk(workers, 1, [](size_t, size_t) { SettleBlocks(); });
+    std::atomic<size_t> begun{0};
+    ForEachChunk(workers, 1, [&begun, workers](size_t, size_t) {
+        ++begun;
+        const auto giveUp = Clock::now() + std::chrono::milliseconds(100);
+        while (begun.load() < workers && Clock::now() < giveUp) std::this_thread::yield();
+        SettleBlocks();
+    });
 }
 
 long PeakKilobytes() {
@@ -322,6 +331,8 @@ std::string gPythonScript;  // the Python reader to compare with; empty: none
 
 std::string gOnly;  // ",name,name," or empty for every type
 
+bool gTreeCopies = false;  // time a copy of each kind's tree
+
 bool Chosen(const std::string& name) {
     return gOnly.empty() || gOnly.find("," + name + ",") != std::string::npos;
 }
@@ -379,7 +390,7 @@ bool MeasureOnce(const std::string& folder, bool analysisOnly, BackupFigures* fi
         } else {
             figure.ark = Milliseconds([&] { content = GetContentList(device, load.type); });
             figure.items = content != nullptr ? plist_array_get_size(content) : 0;
-            figure.tree = TreeCopyMilliseconds(content);
+            if (gTreeCopies) figure.tree = TreeCopyMilliseconds(content);
             plist_free(content);
         }
         if (!load.queries.empty()) figure.raw = RawMilliseconds(device, load);
@@ -470,8 +481,8 @@ void PrintPython(double python, double ark) {
 
 void PrintBackup(const BackupFigures& figures) {
     std::printf("\n%s (%zu manifest rows)\n", figures.folder.c_str(), figures.manifestRows);
-    std::printf("%-20s %8s %12s %12s %7s %9s", "content", "items", "libArk ms", "raw SQL ms",
-                "ratio", "tree ms");
+    std::printf("%-20s %8s %12s %12s %7s", "content", "items", "libArk ms", "raw SQL ms", "ratio");
+    if (gTreeCopies) std::printf(" %9s", "tree ms");
     if (!gPythonScript.empty()) std::printf(" %12s %14s", "Python ms", "Python/libArk");
     std::printf("\n");
     double totalArk = 0;
@@ -488,12 +499,13 @@ void PrintBackup(const BackupFigures& figures) {
             std::printf("%-20s %8u %12.1f %12s %7s", figure.name.c_str(), figure.items,
                         figure.ark, "(shared)", "");
         }
-        std::printf(" %9.1f", figure.tree);
+        if (gTreeCopies) std::printf(" %9.1f", figure.tree);
         PrintPython(figure.python, figure.ark);
         std::printf("\n");
     }
-    std::printf("%-20s %8s %12.1f %12.1f %6.2fx %9s", "whole load", "", totalArk, totalRaw,
-                Ratio(totalArk, totalRaw), "");
+    std::printf("%-20s %8s %12.1f %12.1f %6.2fx", "whole load", "", totalArk, totalRaw,
+                Ratio(totalArk, totalRaw));
+    if (gTreeCopies) std::printf(" %9s", "");
     PrintPython(totalPython, totalArk);
     std::printf("\n");
     const Figure& analysis = figures.rows.front();
@@ -551,8 +563,8 @@ int main(int argc, char** argv) {
     for (;;) {
         const std::string option = first < argc ? argv[first] : "";
         const bool valued = first + 1 < argc;
-        if (option == "--analysis-only") {
-            analysisOnly = true;
+        if (option == "--analysis-only" || option == "--tree") {
+            (option == "--tree" ? gTreeCopies : analysisOnly) = true;
             ++first;
             continue;
         }
@@ -573,7 +585,7 @@ int main(int argc, char** argv) {
     if (first >= argc) {
         std::fprintf(stderr,
                      "usage: %s [--runs RUNS] [--workers N] [--only NAME,...] [--analysis-only] "
-                     "[--python SCRIPT] BACKUP_FOLDER...\n",
+                     "[--tree] [--python SCRIPT] BACKUP_FOLDER...\n",
                      argv[0]);
         return 2;
     }

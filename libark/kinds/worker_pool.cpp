@@ -37,8 +37,14 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         helpers = std::min(helpers, kMostThreads);
         if (threads_.size() < helpers) AddThreads(helpers);
-        offers_.insert(offers_.end(), std::min(helpers, threads_.size()), shared);
-        offered_.notify_all();
+        const size_t offers = std::min(helpers, threads_.size());
+        offers_.insert(offers_.end(), offers, shared);
+        // One offer wakes one thread, not every idle one.
+        if (offers == 1) {
+            offered_.notify_one();
+        } else if (offers > 1) {
+            offered_.notify_all();
+        }
     }
 
     // Withdraws the job's offers no thread took, and waits for the threads that took one.
