@@ -13,7 +13,7 @@
 #include <vector>
 
 struct HelpedJob::Shared {
-    const std::function<void()>& job;
+    const std::function<void()> job;  // a copy: the caller may hand over a temporary
     size_t active = 0;  // helpers inside the job; guarded by the pool's mutex
 };
 
