@@ -64,7 +64,7 @@ size_t DecodeNoteBodies(std::vector<NoteBodyWork>* bodies, size_t* budget,
         NoteBodyWork& body = (*bodies)[i];
         if (!SameAsInTurn(body, NoteBodyLimit(*budget))) {
             if (ReadCancelled()) return i;
-            body.text.clear();
+            body.text = std::string();  // freed before the decode in turn
             Decode(&body, budget, finish);
         } else if (body.result == NoteBodyResult::kText) {
             *budget -= body.spent;

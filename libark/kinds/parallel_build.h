@@ -7,7 +7,7 @@
 //
 // Items are cut into chunks of consecutive indexes; a worker takes one chunk at a time and is
 // alone with the items and the nodes of that chunk. The workers are the calling thread and the
-// threads of a pool kept for the process (worker_pool.h). Nodes are joined into the array by the
+// threads of a pool (worker_pool.h). Nodes are joined into the array by the
 // calling thread, in item order, so the tree is the one a serial loop builds.
 
 #include <plist/plist.h>

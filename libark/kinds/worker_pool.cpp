@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -21,22 +22,33 @@ namespace {
 
 // Never more threads than this, however many helpers are asked for.
 constexpr size_t kMostThreads = 64;
+// How long a thread waits for an offer before it ends: long enough to serve every share-out of
+// one read, short enough that no thread idles on after it.
+constexpr std::chrono::milliseconds kIdle{50};
 
 class Pool {
 public:
     ~Pool() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopping_ = true;
         offered_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
+        while (!threads_.empty()) {
+            std::thread thread = std::move(threads_.back());
+            threads_.pop_back();
+            lock.unlock();
+            thread.join();
+            lock.lock();
+        }
+        JoinLeavers();
     }
 
     void Offer(HelpedJob::Shared* shared, size_t helpers) {
         std::lock_guard<std::mutex> lock(mutex_);
-        helpers = std::min(helpers, kMostThreads);
-        if (threads_.size() < helpers) AddThreads(helpers);
+        JoinLeavers();
+        // Enough threads that every offer, this one's and those still waiting, finds one idle:
+        // a job run beside another does not take a helper from the other's share-out.
+        const size_t wanted = std::min(busy_ + offers_.size() + helpers, kMostThreads);
+        if (threads_.size() < wanted) AddThreads(wanted);
         const size_t offers = std::min(helpers, threads_.size());
         offers_.insert(offers_.end(), offers, shared);
         // One offer wakes one thread, not every idle one.
@@ -73,16 +85,37 @@ private:
     void Help() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            offered_.wait(lock, [this] { return stopping_ || !offers_.empty(); });
+            if (!offered_.wait_for(lock, kIdle, [this] { return stopping_ || !offers_.empty(); })) {
+                Leave(std::this_thread::get_id());
+                return;
+            }
             if (offers_.empty()) return;
             HelpedJob::Shared* shared = offers_.front();
             offers_.pop_front();
             ++shared->active;
+            ++busy_;
             lock.unlock();
             shared->job();
             lock.lock();
+            --busy_;
             if (--shared->active == 0) left_.notify_all();
         }
+    }
+
+    // A thread idle for kIdle ends; its heap then goes back to the threads that start later.
+    // Called with the lock held: the thread is joined by the next Offer or by the destructor.
+    void Leave(std::thread::id id) {
+        const auto found = std::find_if(threads_.begin(), threads_.end(),
+                                        [id](const std::thread& t) { return t.get_id() == id; });
+        if (found == threads_.end()) return;
+        leavers_.push_back(std::move(*found));
+        threads_.erase(found);
+    }
+
+    // With the lock held. A leaver needs the lock no more, so joining it waits only for its end.
+    void JoinLeavers() {
+        for (std::thread& thread : leavers_) thread.join();
+        leavers_.clear();
     }
 
     std::mutex mutex_;
@@ -90,6 +123,8 @@ private:
     std::condition_variable left_;
     std::deque<HelpedJob::Shared*> offers_;  // one entry per thread a job may still have
     std::vector<std::thread> threads_;
+    std::vector<std::thread> leavers_;  // ended for want of work, not yet joined
+    size_t busy_ = 0;                   // threads inside a job
     bool stopping_ = false;
 };
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <functional>
 
-// Threads kept for the life of the process, which help callers through work they share. Starting
-// and joining a thread costs about 0.2 ms here, and a read of a backup shares out work dozens of
-// times, most of it small.
+// Threads kept while there is work, which help callers through work they share. Starting and
+// joining a thread costs about 0.2 ms here, and a read of a backup shares out work dozens of
+// times, most of it small. A thread idle for 50 ms ends, so none lingers once a read is done.
 //
 // A job is offered to up to `helpers` idle threads when the HelpedJob is made; Finish() runs it
 // on the calling thread as well and returns once every thread that took it has left it. The job

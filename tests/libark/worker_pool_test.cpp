@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -80,6 +81,34 @@ TEST(WorkerPoolTest, AJobThatThrowsWaitsForItsHelpers) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(helping.load(), 0);
     HelpedJob(2, [] {}).Finish();
+}
+
+size_t ThreadsOfThisProcess() {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// The pool's threads serve a burst of share-outs and end once idle, so that no thread of the
+// library lingers in a program that is done reading.
+TEST(WorkerPoolTest, IdleThreadsEnd) {
+    const size_t before = ThreadsOfThisProcess();
+    Visits visits(64);
+    ForEachWholeChunk(64, 1, [&visits](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            visits.Visit(i);
+        }
+    });
+    EXPECT_GT(visits.threads.size(), 1u);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ThreadsOfThisProcess() > before && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_LE(ThreadsOfThisProcess(), before);
 }
 
 // A child of fork() has none of its parent's threads; its pool is its own and works.
