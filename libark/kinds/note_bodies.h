@@ -26,9 +26,9 @@ using FinishNoteText =
 
 // Decodes the bodies on the build workers with the results DecodeNoteBodyWithin gives one body
 // after the other from *budget, which is spent as it would be. A body whose result could depend
-// on how much of the budget is left when its turn comes is decoded again in its turn; the
-// bodies decoded side by side take at most half of the budget. Returns how many bodies, from the
-// first, have their result: all, unless the read was cancelled.
+// on how much of the budget is left when its turn comes is decoded again in its turn; no body is
+// begun side by side once half of the budget is spent. Returns how many bodies, from the first,
+// have their result: all, unless the read was cancelled.
 size_t DecodeNoteBodies(std::vector<NoteBodyWork>* bodies, size_t* budget,
                         const FinishNoteText& finish);
 
