@@ -563,8 +563,13 @@ int main(int argc, char** argv) {
     for (;;) {
         const std::string option = first < argc ? argv[first] : "";
         const bool valued = first + 1 < argc;
-        if (option == "--analysis-only" || option == "--tree") {
-            (option == "--tree" ? gTreeCopies : analysisOnly) = true;
+        if (option == "--analysis-only") {
+            analysisOnly = true;
+            ++first;
+            continue;
+        }
+        if (option == "--tree") {
+            gTreeCopies = true;
             ++first;
             continue;
         }

@@ -36,8 +36,9 @@ void Decode(NoteBodyWork* body, size_t* budget, const FinishNoteText& finish) {
     if (body->result == NoteBodyResult::kText) body->text = finish(text, attachments);
 }
 
-// Each body gets an equal share of half the budget, and none is begun once half is spent, so
-// that a store of bodies that inflate without end holds no more than a read in turn would.
+// Each body gets an equal share of half the budget, and none is begun once half is spent: the
+// texts kept side by side, with those still being inflated, come to about the budget at most,
+// whatever the store's bodies inflate to.
 void DecodeSideBySide(std::vector<NoteBodyWork>* bodies, size_t budget,
                       const FinishNoteText& finish) {
     const size_t half = budget / 2;

@@ -3,19 +3,21 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "process_threads.h"
 #include "thread/cjx_subject.h"
 #include "thread/dh_thread_event.h"
 #include "thread/job_group.h"
 #include "thread/release_queue.h"
 #include "thread/side_by_side.h"
 #include "thread/task_thread.h"
+
+using testsupport::ThreadsOfThisProcess;
 
 namespace {
 
@@ -39,22 +41,13 @@ void TearDownJob(void* argument) {
 
 // A detached worker is still inside the toolkit's thread code after its teardown has signalled;
 // a test waits until the thread itself is gone, so that nothing it uses is torn down under it.
-size_t ThreadCount() {
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
-
 bool WaitForThreadCount(size_t count) {
-    for (int i = 0; i < 10000 && ThreadCount() > count; ++i) wxMilliSleep(1);
-    return ThreadCount() <= count;
+    for (int i = 0; i < 10000 && ThreadsOfThisProcess() > count; ++i) wxMilliSleep(1);
+    return ThreadsOfThisProcess() <= count;
 }
 
 TEST(TaskThreadTest, SetupInConstructorThenRunThenTeardownOnce) {
-    const size_t threads = ThreadCount();
+    const size_t threads = ThreadsOfThisProcess();
     Job job;
     auto* thread = new TaskThread(&job, RunJob, SetUpJob, TearDownJob);
     EXPECT_EQ("setup;", job.trace);
@@ -66,7 +59,7 @@ TEST(TaskThreadTest, SetupInConstructorThenRunThenTeardownOnce) {
 }
 
 TEST(TaskThreadTest, NullRunStillEnds) {
-    const size_t threads = ThreadCount();
+    const size_t threads = ThreadsOfThisProcess();
     Job job;
     (new TaskThread(&job, nullptr, nullptr, TearDownJob))->Execute();
     ASSERT_EQ(wxSEMA_NO_ERROR, job.done.WaitTimeout(10000));
@@ -158,7 +151,7 @@ void RunUntilCancelled(void* argument) {
 }
 
 TEST(JobGroupTest, CancelAndWaitStopsEveryJobAndAllowsNewOnes) {
-    const size_t threads = ThreadCount();
+    const size_t threads = ThreadsOfThisProcess();
     JobGroup group;
     EndlessJob jobs[3];
     for (EndlessJob& job : jobs) {

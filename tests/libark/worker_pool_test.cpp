@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -15,6 +14,9 @@
 #include <vector>
 
 #include "parallel_build.h"
+#include "process_threads.h"
+
+using testsupport::ThreadsOfThisProcess;
 
 namespace {
 
@@ -81,15 +83,6 @@ TEST(WorkerPoolTest, AJobThatThrowsWaitsForItsHelpers) {
     EXPECT_TRUE(threw);
     EXPECT_EQ(helping.load(), 0);
     HelpedJob(2, [] {}).Finish();
-}
-
-size_t ThreadsOfThisProcess() {
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
 }
 
 // The pool's threads serve a burst of share-outs and end once idle, so that no thread of the
