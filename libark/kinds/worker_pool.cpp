@@ -154,14 +154,13 @@ Pool* ThePool() {
 
 HelpedJob::HelpedJob(size_t helpers, const std::function<void()>& job)
     : shared_(new Shared{job}) {
-    if (helpers > 0) ThePool()->Offer(shared_, helpers);
+    if (helpers > 0) ThePool()->Offer(shared_.get(), helpers);
 }
 
 // Without Finish (the caller is unwinding), the job is not run here; the threads that took it
 // still end their runs before the job goes.
 HelpedJob::~HelpedJob() {
     if (!finished_) Withdraw();
-    delete shared_;
 }
 
 void HelpedJob::Finish() {
@@ -177,5 +176,5 @@ void HelpedJob::Finish() {
 }
 
 void HelpedJob::Withdraw() {
-    if (Pool* pool = gPool.load()) pool->Withdraw(shared_);
+    if (Pool* pool = gPool.load()) pool->Withdraw(shared_.get());
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 // Threads kept while there is work, which help callers through work they share. Starting and
 // joining a thread costs about 0.2 ms here, and a read of a backup shares out work dozens of
@@ -26,7 +27,7 @@ public:
 private:
     void Withdraw();
 
-    Shared* shared_;
+    std::unique_ptr<Shared> shared_;
     bool finished_ = false;
 };
 
